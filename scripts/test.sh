@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer,
+# installs the programs the end-to-end tests drive, and runs the whole suite under CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build=build-test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNIX_SANITIZE=ON -DQUARNIX_BENCH=OFF
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j2
