@@ -1,0 +1,83 @@
+// One entry of an archive as its central directory record describes it. In memory the name is
+// UTF-8 with "/" separators; on disk it is CP437, or UTF-8 with flag bit 11 when CP437 cannot
+// hold it (ConvertName switches between the two forms).
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "zip_engine/zip_buffer.h"
+
+namespace quarnix::zip {
+
+class CZipStorage;
+
+inline constexpr uint32_t kCentralSignature = 0x02014b50;
+inline constexpr uint32_t kLocalSignature = 0x04034b50;
+inline constexpr uint32_t kEndSignature = 0x06054b50;
+inline constexpr uint32_t kDescriptorSignature = 0x08074b50;
+inline constexpr size_t kCentralFixedSize = 46;
+inline constexpr size_t kLocalFixedSize = 30;
+inline constexpr size_t kEndFixedSize = 22;
+
+inline constexpr uint16_t kFlagEncrypted = 0x0001;
+inline constexpr uint16_t kFlagDescriptor = 0x0008;
+inline constexpr uint16_t kFlagUtf8Name = 0x0800;
+
+inline constexpr uint32_t kAttributeDirectory = 0x10;
+inline constexpr uint32_t kAttributeArchive = 0x20;
+
+class CZipEntryHeader {
+ public:
+  CZipEntryHeader() = default;
+
+  bool IsEncrypted() const { return (flags_ & kFlagEncrypted) != 0; }
+  bool HasDescriptor() const { return (flags_ & kFlagDescriptor) != 0; }
+  bool IsDirectory() const { return (external_attributes_ & kAttributeDirectory) != 0; }
+  // Bytes of the central record: 46 + name + extra field + comment.
+  size_t GetSize() const { return kCentralFixedSize + file_name_.size() + extra_field_.size() + comment_.size(); }
+
+  std::string GetFileName() const { return std::string(file_name_.view()); }
+  void SetFileName(std::string_view name) { file_name_.Assign(name); }
+
+  // DOS date and time <-> local calendar time.
+  void SetTime(std::time_t time);
+  std::time_t GetTime() const;
+
+  // to_disk: UTF-8 -> CP437 (or UTF-8 with bit 11) and "\" -> "/";
+  // to memory: CP437 -> UTF-8 unless bit 11 is set, and "\" -> "/".
+  void ConvertName(bool to_disk);
+
+  // Parses one central record from `bytes`; returns the bytes used, or 0 when the signature
+  // is wrong or the record is longer than `bytes`.
+  size_t ReadCentral(const uint8_t* bytes, size_t available);
+  // Writes the central record, name, extra field and comment; returns the byte count.
+  size_t WriteCentral(CZipStorage& storage) const;
+  // Reads the local header at the storage's position and checks it against this header;
+  // on success stores the local extra field length in `extra_length`.
+  bool CheckLocal(CZipStorage& storage, uint16_t& extra_length) const;
+  // Writes the local header; the extra field is written as it stands.
+  void WriteLocal(CZipStorage& storage) const;
+
+  uint32_t signature_ = kCentralSignature;
+  uint16_t version_made_by_ = 0;
+  uint16_t version_needed_ = 0;
+  uint16_t flags_ = 0;
+  uint16_t method_ = 8;
+  uint16_t time_ = 0;
+  uint16_t date_ = 0;
+  uint32_t crc32_ = 0;
+  uint32_t compressed_size_ = 0;
+  uint32_t uncompressed_size_ = 0;
+  uint16_t disk_number_start_ = 0;
+  uint16_t internal_attributes_ = 0;
+  uint32_t external_attributes_ = kAttributeArchive;
+  uint32_t local_header_offset_ = 0;
+  CZipBuffer extra_field_;
+  CZipBuffer file_name_;
+  CZipBuffer comment_;
+};
+
+}  // namespace quarnix::zip

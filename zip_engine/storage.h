@@ -1,0 +1,73 @@
+// The archive file underneath the engine: one file with a 65535-byte write buffer, or, for an
+// existing numbered volume set (name.000, name.001, ..., name.zip), the volume in use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/file/file.h"
+#include "zip_engine/zip_buffer.h"
+
+namespace quarnix::zip {
+
+// The archive file object: the platform's file (open by path and mode, read, write, seek,
+// position, length, set length, flush, close).
+using CZipBigFile = platform::File;
+
+inline constexpr size_t kWriteBufferSize = 65535;
+
+class CZipStorage {
+ public:
+  enum SpanMode {
+    kSingleFile = 0,
+    kRemovableVolumes = 1,  // needs a disk-change callback; none exists here
+    kNumberedVolumes = 2,
+    kDetectByDrive = 3,
+    kDetectNumbered = 4,
+  };
+
+  // Archive open modes (the same numbers as CZipArchive's).
+  void Open(const std::string& path, int mode, int volume_size);
+  // Normally flushes first; after an error nothing is written.
+  void Close(bool after_exception);
+  bool IsOpen() const { return current_disk_ >= 0; }
+
+  // Told the end record's disk number: 0 is a single file, else a numbered volume set.
+  void UpdateSpanMode(uint16_t last_disk);
+  void ChangeDisk(int disk);
+  // 0 single file, 1 a volume set being created (never here), -1 an existing volume set.
+  int IsSpanMode() const;
+  int GetCurrentDisk() const { return current_disk_; }
+
+  // Returns `count` or raises cause 10; with `at_once` false the bytes may continue on the
+  // following volumes.
+  size_t Read(void* buffer, size_t count, bool at_once);
+  void Write(const void* buffer, size_t count);
+  void Flush();
+  // Flushes, then moves the file position.
+  void Seek(uint64_t position);
+  uint64_t SeekToEnd();
+  uint64_t GetPosition() const;
+  // Bytes from the position to the end of the volume in use.
+  uint64_t GetRemainingInVolume() const;
+
+  // Direct access for moving data and truncating; flush first.
+  CZipBigFile& file() { return file_; }
+  const std::string& GetCurrentPath() const { return file_.GetFilePath(); }
+
+  // The name of volume `disk` of the numbered set whose last volume is `last_disk`, built from
+  // the path of any volume: path without extension + ".zip" for the last, else ".%.3d".
+  static std::string GetVolumeName(const std::string& path, int disk, int last_disk);
+
+ private:
+  CZipBigFile file_;
+  CZipBuffer write_buffer_;
+  size_t buffered_ = 0;
+  uint64_t bytes_written_ = 0;
+  int current_disk_ = -1;
+  int span_mode_ = kSingleFile;
+  int volume_count_ = 0;
+};
+
+}  // namespace quarnix::zip

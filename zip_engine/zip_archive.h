@@ -1,0 +1,133 @@
+// CZipArchive: one archive file opened for reading, appending or creating. It lists entries,
+// extracts them (decompressing, decrypting and checking their CRC), adds new ones, deletes
+// entries by moving the data behind them, and writes the central directory when closed.
+//
+// Errors: structural problems raise CZipException, file-system problems the platform's
+// FileError; conditions a caller can expect (an invalid index, an entry already open, an
+// encrypted entry without password, an unsafe extraction path) are reported by return values.
+// After catching either exception, abandon the entry (CloseFile({}, true)) or close the
+// archive with Close(true): while entries were being added this keeps every complete entry
+// and writes a central directory for them.
+//
+// Limits: 32-bit sizes and offsets (no ZIP64), at most 65535 entries. Memory stays bounded
+// by the fixed buffers whatever the entry or archive size.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zip_engine/central_directory.h"
+#include "zip_engine/file_header.h"
+#include "zip_engine/storage.h"
+#include "zip_engine/zip_buffer.h"
+#include "zip_engine/zip_crypto.h"
+#include "zip_engine/zip_exception.h"
+
+namespace quarnix::zip {
+
+class ZlibStream;
+
+class CZipArchive {
+ public:
+  enum OpenMode { kOpen = 0, kOpenReadOnly = 1, kCreate = 2 };
+  enum FileState { kNothing, kExtract, kCompress };
+  static constexpr int kDefaultLevel = -1;  // zlib's default (6)
+  static constexpr uint32_t kDefaultBufferSize = 65535;
+  static constexpr size_t kIoBufferSize = 16384;
+  static constexpr int kMaxEntries = 65535;
+
+  CZipArchive();
+  ~CZipArchive();
+  CZipArchive(const CZipArchive&) = delete;
+  CZipArchive& operator=(const CZipArchive&) = delete;
+
+  // Does nothing when an archive is open already. The password is cleared.
+  void Open(const std::string& path, int mode = kOpen, int volume_size = 0);
+  // Normal close: finishes an open entry and writes the central directory when anything
+  // changed. After an error: writes nothing of a read-only or unchanged archive; when entries
+  // were being added it drops the unfinished one and writes the central directory for the
+  // complete ones. Never raises with `after_exception`.
+  void Close(bool after_exception = false);
+  bool IsClosed() const { return !storage_.IsOpen(); }
+  // Path of the archive (volume) in use; empty when closed.
+  std::string GetArchivePath() const;
+
+  int GetCount() const;
+  // A full copy of entry `index`'s header (name in memory form); false when closed or invalid.
+  bool GetFileInfo(CZipEntryHeader& header, int index) const;
+  bool IsFileDirectory(int index) const;
+  // Index of the first entry whose name equals `name` (ASCII case folded unless
+  // `case_sensitive`), -1 when there is none.
+  int FindFile(std::string_view name, bool case_sensitive = false) const;
+
+  // False while an entry is open. Empty clears the password; otherwise its bytes are used as
+  // they are, for every entry written and every encrypted entry read afterwards.
+  bool SetPassword(std::string_view password);
+
+  // Reading one entry: OpenFile, ReadFile until it returns less than asked, CloseFile.
+  bool OpenFile(int index);
+  uint32_t ReadFile(void* buffer, uint32_t count);
+  // 1 success, -1 not all data read, -2 attributes not set, 0 no entry open or time not set.
+  int CloseFile(const std::string& path = {}, bool after_exception = false);
+  // Writes entry `index` below `target_folder` (its stored folders kept or not; `new_name`
+  // replaces the entry's name). False when the entry is encrypted and no password is set, when
+  // its name would leave the target folder (a ".." component, or a symbolic link below the
+  // target folder on the way) or when not all data was written and checked.
+  bool ExtractFile(int index, const std::string& target_folder, bool keep_folders = true,
+                   const std::string& new_name = {}, uint32_t buffer_size = kDefaultBufferSize);
+
+  // Writing one entry: OpenNewFile, WriteNewFile any number of times, CloseNewFile.
+  // `level`: -1 zlib's default, 0 stored, 1 to 9. With `source_path`, the entry takes that
+  // file's time and attributes.
+  bool OpenNewFile(CZipEntryHeader& header, int level = kDefaultLevel,
+                   const std::string& source_path = {});
+  bool WriteNewFile(const void* buffer, uint32_t count);
+  bool CloseNewFile();
+  // Adds one file or folder under a name derived from its path: with `keep_folders` its
+  // folders without the leading "/", otherwise (unless `top`, which adds nothing) its last
+  // component. A file that cannot be read becomes an empty entry and gives false.
+  bool AddNewFile(const std::string& source_path, bool keep_folders = true, bool top = false,
+                  int level = kDefaultLevel, uint32_t buffer_size = kDefaultBufferSize);
+  // Deletes the entries with the given indices (duplicates and invalid ones ignored). Refused
+  // with CZipException (generic cause) when the entries do not lie in the file in
+  // central-directory order; the archive is then unchanged.
+  void DeleteFiles(std::vector<int> indices);
+
+  // 0 single file, -1 an existing volume set.
+  int IsSpanMode() const { return storage_.IsSpanMode(); }
+  // The entry name AddNewFile derives from `path`, or "" when nothing is to be added.
+  static std::string DeriveEntryName(std::string_view path, bool keep_folders, bool top);
+
+ private:
+  void ReadIntoBuffer();
+  void WriteWaiting();
+  void CheckRoomFor(uint64_t count) const;
+  void DeleteInternal(int index);
+  uint32_t MoveData(uint32_t start, uint32_t end);
+  void ReleaseEntryState();
+  void RecoverAfterError();
+  [[noreturn]] void ThrowError(int number) const;
+
+  CZipStorage storage_;
+  CZipCentralDirectory central_dir_;
+  FileState file_state_ = kNothing;
+  CZipBuffer password_;
+  CZipCrypto crypto_;
+  CZipBuffer io_buffer_;
+  std::unique_ptr<ZlibStream> stream_;
+  uint32_t compressed_left_ = 0;
+  uint32_t uncompressed_left_ = 0;
+  uint32_t crc_ = 0;
+  uint64_t total_in_ = 0;
+  uint64_t total_out_ = 0;
+  // Where the entries added since opening start (the cut-off old central directory), and
+  // whether the headers no longer describe the file (an interrupted deletion).
+  uint64_t first_new_offset_ = 0;
+  bool added_entries_ = false;
+  bool headers_damaged_ = false;
+};
+
+}  // namespace quarnix::zip
