@@ -1,0 +1,214 @@
+#include "platform/file_system/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "platform/errors/error_codes.h"
+#include "platform/errors/error_text.h"
+#include "platform/file_system/unique_fd.h"
+#include "platform/file_system/wildcard.h"
+
+namespace quarnix::platform {
+namespace {
+
+std::string FolderOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+// Windows tells a missing entry (2) from a missing folder on the way to it (3).
+int MissingEntryCode(std::string_view path) {
+  return IsFolder(FolderOf(path)) ? kErrorFileNotFound : kErrorPathNotFound;
+}
+
+int CodeForMissingOr(int errno_value, std::string_view path) {
+  if (errno_value == ENOENT) return MissingEntryCode(path);
+  if (errno_value == ENOTDIR) return kErrorPathNotFound;
+  return ErrorCodeFromErrno(errno_value);
+}
+
+bool EntryIsFolder(const std::string& folder, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
+  return IsFolder(folder + "/" + entry.d_name);
+}
+
+int WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastErrorCode();
+    }
+    content.remove_prefix(static_cast<size_t>(written));
+  }
+  return kErrorSuccess;
+}
+
+std::string TemporaryNameFor(std::string_view path) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = FolderOf(path);
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return folder + "/." + std::string(name) + ".tmp" + std::to_string(::getpid()) + "-" +
+         std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
+
+int FindFiles(std::string_view pattern, std::vector<FoundFile>* found) {
+  found->clear();
+  if (pattern.empty()) return kErrorPathNotFound;
+  const std::string path(pattern);
+  const size_t slash = pattern.rfind('/');
+  const std::string_view last = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
+  const std::string folder = FolderOf(pattern);
+  if (last.empty()) return MissingEntryCode(pattern);
+
+  if (!HasWildcards(last)) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return CodeForMissingOr(errno, pattern);
+    found->push_back({std::string(last), IsFolder(path)});
+    return kErrorSuccess;
+  }
+
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+  if (!dir) {
+    return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : LastErrorCode();
+  }
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (MatchesWildcard(last, entry->d_name)) {
+      found->push_back({entry->d_name, EntryIsFolder(folder, *entry)});
+    }
+  }
+  return found->empty() ? kErrorFileNotFound : kErrorSuccess;
+}
+
+bool PathExists(std::string_view path) {
+  struct stat info;
+  return ::lstat(std::string(path).c_str(), &info) == 0;
+}
+
+bool IsFolder(std::string_view path) {
+  struct stat info;
+  return ::stat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int CreateFolder(std::string_view path) {
+  if (::mkdir(std::string(path).c_str(), 0777) == 0) return kErrorSuccess;
+  if (errno == EEXIST) return kErrorAlreadyExists;
+  if (errno == ENOENT || errno == ENOTDIR) return kErrorPathNotFound;
+  return LastErrorCode();
+}
+
+int CreateFolders(std::string_view path) {
+  if (path.empty()) return kErrorPathNotFound;
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string_view prefix = path.substr(0, end);
+    if (!prefix.empty() && prefix.back() != '/' && !IsFolder(prefix)) {
+      const int code = CreateFolder(prefix);
+      // Another process may have made it meanwhile; only a folder will do.
+      if (code != kErrorSuccess && !(code == kErrorAlreadyExists && IsFolder(prefix))) return code;
+    }
+    if (end == std::string_view::npos) return kErrorSuccess;
+  }
+}
+
+int RemoveFolder(std::string_view path) {
+  const std::string name(path);
+  if (::rmdir(name.c_str()) == 0) return kErrorSuccess;
+  if (errno == ENOTEMPTY || errno == EEXIST) return kErrorDirNotEmpty;
+  if (errno == ENOTDIR && PathExists(path)) return kErrorDirectory;
+  return CodeForMissingOr(errno, path);
+}
+
+int RemoveFile(std::string_view path) {
+  if (::unlink(std::string(path).c_str()) == 0) return kErrorSuccess;
+  return CodeForMissingOr(errno, path);
+}
+
+int MovePath(std::string_view from, std::string_view to) {
+  const std::string source(from);
+  const std::string target(to);
+  int result = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && errno == EINVAL && PathExists(from)) {
+    // A file system without the no-replace rename: test first, as MoveFile would refuse.
+    if (PathExists(to)) return kErrorAlreadyExists;
+    result = ::rename(source.c_str(), target.c_str());
+  }
+  if (result == 0) return kErrorSuccess;
+  if (errno == EEXIST) return kErrorAlreadyExists;
+  if (errno == ENOENT) return PathExists(from) ? kErrorPathNotFound : MissingEntryCode(from);
+  return CodeForMissingOr(errno, from);
+}
+
+int ReadFileBytes(std::string_view path, std::string* content) {
+  UniqueFd fd(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return CodeForMissingOr(errno, path);
+  if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return LastErrorCode();
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) return LastErrorCode();
+  if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
+  std::string bytes;
+  bytes.resize(static_cast<size_t>(info.st_size));
+  size_t used = 0;
+  // The size is a hint: the file may have grown since, so read on to the end.
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() + 4096);
+    const ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return LastErrorCode();
+    }
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+  }
+  bytes.resize(used);
+  *content = std::move(bytes);
+  return kErrorSuccess;
+}
+
+int ReplaceFile(std::string_view path, std::string_view content) {
+  const std::string target(path);
+  struct stat old_info;
+  const bool exists = ::stat(target.c_str(), &old_info) == 0;
+  // A file without write permission for anyone carries the read-only attribute, which even
+  // an administrator's write must respect.
+  if (exists && (S_ISDIR(old_info.st_mode) || (old_info.st_mode & 0222) == 0 ||
+                 ::access(target.c_str(), W_OK) != 0)) {
+    return kErrorAccessDenied;
+  }
+  const std::string temporary = TemporaryNameFor(path);
+  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
+    return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : LastErrorCode();
+  }
+  int code = kErrorSuccess;
+  if (exists && ::fchmod(fd.get(), old_info.st_mode & 07777) != 0) code = LastErrorCode();
+  if (code == kErrorSuccess) code = WriteAll(fd.get(), content);
+  if (code == kErrorSuccess && ::fsync(fd.get()) != 0) code = LastErrorCode();
+  if (fd.Close() != 0 && code == kErrorSuccess) code = LastErrorCode();
+  if (code == kErrorSuccess && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    code = LastErrorCode();
+  }
+  if (code != kErrorSuccess) {
+    ::unlink(temporary.c_str());
+    return code;
+  }
+  // The rename itself is durable only once the folder is flushed as well.
+  UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) ::fsync(folder.get());
+  return kErrorSuccess;
+}
+
+}  // namespace quarnix::platform
