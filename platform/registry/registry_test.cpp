@@ -1,0 +1,284 @@
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/errors/error_codes.h"
+#include "platform/testing/temp_folder.h"
+
+namespace quarnix::platform {
+namespace {
+
+constexpr RegistryRoot kLm = RegistryRoot::kLocalMachine;
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  // The file lies in a folder that does not exist yet: the first write creates it.
+  RegistryTest() : path_(temp_.Join("registry/registry.db")) {
+    setenv("QUARNIX_REGISTRY", path_.c_str(), 1);
+  }
+  ~RegistryTest() override { unsetenv("QUARNIX_REGISTRY"); }
+
+  std::string Read(std::string_view subkey, std::string_view name, std::uint32_t* type = nullptr) {
+    RegistryValue value;
+    EXPECT_EQ(RegistryQueryValue(kLm, subkey, name, &value), kErrorSuccess);
+    if (type != nullptr) *type = value.type;
+    return value.data;
+  }
+
+  quarnix::testing::TempFolder temp_;
+  std::string path_;
+};
+
+TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytes) {
+  struct Case {
+    const char* name;
+    std::uint32_t type;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"InstallationPath", kRegSz, StringData("/opt/quarnix")},
+      {"Expand", kRegExpandSz, StringData("%PATH%")},
+      {"LoginPassword", kRegBinary, std::string("\x41\x42\x00\x43", 4)},
+      {"EmptyBinary", kRegBinary, ""},
+      {"EnableSentrel", kRegDword, DwordData(4294967295u)},
+      {"Multi", kRegMultiSz, std::string("a\0b\0\0", 5)},
+      {"", kRegSz, StringData("default value")},
+  };
+  for (const Case& test : cases) {
+    ASSERT_EQ(RegistrySetValue(kLm, "SOFTWARE\\Halvorn\\Quarnix", test.name, test.type, test.data),
+              kErrorSuccess)
+        << test.name;
+  }
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::uint32_t type = 0;
+    EXPECT_EQ(Read("SOFTWARE\\Halvorn\\Quarnix", test.name, &type), test.data);
+    EXPECT_EQ(type, test.type);
+  }
+}
+
+TEST_F(RegistryTest, ReplacingAValueChangesTypeAndDataButKeepsItsName) {
+  ASSERT_EQ(RegistrySetValue(kLm, "Key", "MailTimer", kRegSz, StringData("x")), kErrorSuccess);
+  ASSERT_EQ(RegistrySetValue(kLm, "KEY", "MAILTIMER", kRegDword, DwordData(60)), kErrorSuccess);
+  std::vector<RegistryValue> values;
+  ASSERT_EQ(RegistryEnumValues(kLm, "key", &values), kErrorSuccess);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].name, "MailTimer");
+  EXPECT_EQ(values[0].type, kRegDword);
+  std::uint32_t number = 0;
+  ASSERT_TRUE(DwordOfData(values[0].data, &number));
+  EXPECT_EQ(number, 60u);
+}
+
+TEST_F(RegistryTest, KeysCompareWithoutCaseAndKeepTheCaseTheyWereCreatedWith) {
+  ASSERT_EQ(RegistryCreateKey(kLm, "SOFTWARE\\Halvorn\\Quarnix\\QelZIP"), kErrorSuccess);
+  ASSERT_EQ(RegistryCreateKey(kLm, "software\\HALVORN\\quarnix\\QelSMTP"), kErrorSuccess);
+  EXPECT_EQ(RegistryKeyExists(kLm, "Software\\halvorn\\QUARNIX\\qelzip"), kErrorSuccess);
+  std::vector<std::string> names;
+  ASSERT_EQ(RegistryEnumSubkeys(kLm, "", &names), kErrorSuccess);
+  EXPECT_EQ(names, std::vector<std::string>({"SOFTWARE"}));
+  ASSERT_EQ(RegistryEnumSubkeys(kLm, "SOFTWARE\\Halvorn\\Quarnix", &names), kErrorSuccess);
+  EXPECT_EQ(names, std::vector<std::string>({"QelSMTP", "QelZIP"}));
+  // The same path below another root is another key.
+  EXPECT_EQ(RegistryKeyExists(RegistryRoot::kCurrentUser, "SOFTWARE"), kErrorFileNotFound);
+}
+
+TEST_F(RegistryTest, MissingKeysAndValuesAreErrorTwoAndNullRootsErrorSix) {
+  ASSERT_EQ(RegistrySetValue(kLm, "A", "Present", kRegSz, StringData("x")), kErrorSuccess);
+  RegistryValue value;
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "Absent", &value), kErrorFileNotFound);
+  EXPECT_EQ(RegistryQueryValue(kLm, "B", "Present", &value), kErrorFileNotFound);
+  EXPECT_EQ(RegistryDeleteValue(kLm, "A", "Absent"), kErrorFileNotFound);
+  EXPECT_EQ(RegistryDeleteValue(kLm, "B", "Present"), kErrorFileNotFound);
+  EXPECT_EQ(RegistryDeleteKey(kLm, "B"), kErrorFileNotFound);
+  EXPECT_EQ(RegistryDeleteTree(kLm, "B"), kErrorFileNotFound);
+  std::vector<std::string> names;
+  EXPECT_EQ(RegistryEnumSubkeys(kLm, "B", &names), kErrorFileNotFound);
+
+  EXPECT_EQ(RegistryQueryValue(RegistryRoot::kNone, "A", "Present", &value), kErrorInvalidHandle);
+  EXPECT_EQ(RegistrySetValue(RegistryRoot::kNone, "A", "x", kRegSz, ""), kErrorInvalidHandle);
+  EXPECT_EQ(RegistryCreateKey(static_cast<RegistryRoot>(42), "A"), kErrorInvalidHandle);
+  EXPECT_EQ(RegistryCreateKey(kLm, "\\A"), kErrorBadPathName);
+}
+
+TEST_F(RegistryTest, DeletingAKeyWithSubkeysIsRefusedButATreeGoesWhole) {
+  ASSERT_EQ(RegistrySetValue(kLm, "CLSID\\{1}\\InprocServer32", "", kRegSz, StringData("a.so")),
+            kErrorSuccess);
+  ASSERT_EQ(RegistrySetValue(kLm, "CLSID\\{1}", "", kRegSz, StringData("ZIP Class")),
+            kErrorSuccess);
+  // A sibling whose name merely starts with the deleted key's name stays.
+  ASSERT_EQ(RegistrySetValue(kLm, "CLSID\\{1}x", "", kRegSz, StringData("other")), kErrorSuccess);
+
+  EXPECT_EQ(RegistryDeleteKey(kLm, "CLSID\\{1}"), kErrorAccessDenied);
+  EXPECT_EQ(RegistryKeyExists(kLm, "CLSID\\{1}\\InprocServer32"), kErrorSuccess);
+  EXPECT_EQ(RegistryDeleteKey(kLm, ""), kErrorAccessDenied);
+  EXPECT_EQ(RegistryDeleteTree(kLm, ""), kErrorAccessDenied);
+
+  EXPECT_EQ(RegistryDeleteTree(kLm, "clsid\\{1}"), kErrorSuccess);
+  EXPECT_EQ(RegistryKeyExists(kLm, "CLSID\\{1}"), kErrorFileNotFound);
+  EXPECT_EQ(RegistryKeyExists(kLm, "CLSID\\{1}\\InprocServer32"), kErrorFileNotFound);
+  EXPECT_EQ(Read("CLSID\\{1}x", ""), StringData("other"));
+
+  // Recreated, the key starts without the old values.
+  ASSERT_EQ(RegistryCreateKey(kLm, "CLSID\\{1}"), kErrorSuccess);
+  std::vector<RegistryValue> values;
+  ASSERT_EQ(RegistryEnumValues(kLm, "CLSID\\{1}", &values), kErrorSuccess);
+  EXPECT_TRUE(values.empty());
+
+  EXPECT_EQ(RegistryDeleteKey(kLm, "CLSID\\{1}x"), kErrorSuccess);
+  EXPECT_EQ(RegistryKeyExists(kLm, "CLSID\\{1}x"), kErrorFileNotFound);
+}
+
+TEST_F(RegistryTest, ValuesAreListedInTheOrderTheyWereWritten) {
+  for (const char* name : {"Zeta", "Alpha", "", "Mid"}) {
+    ASSERT_EQ(RegistrySetValue(kLm, "K", name, kRegDword, DwordData(1)), kErrorSuccess);
+  }
+  ASSERT_EQ(RegistryDeleteValue(kLm, "k", "ALPHA"), kErrorSuccess);
+  std::vector<RegistryValue> values;
+  ASSERT_EQ(RegistryEnumValues(kLm, "K", &values), kErrorSuccess);
+  std::vector<std::string> names;
+  for (const RegistryValue& value : values) names.push_back(value.name);
+  EXPECT_EQ(names, std::vector<std::string>({"Zeta", "", "Mid"}));
+}
+
+TEST_F(RegistryTest, ReadingCreatesNothingAndTheFirstWriteCreatesTheFolder) {
+  RegistryValue value;
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "B", &value), kErrorFileNotFound);
+  EXPECT_EQ(RegistryKeyExists(kLm, ""), kErrorSuccess);
+  std::vector<std::string> names = {"stale"};
+  EXPECT_EQ(RegistryEnumSubkeys(kLm, "", &names), kErrorSuccess);
+  EXPECT_TRUE(names.empty());
+  EXPECT_FALSE(std::filesystem::exists(path_));
+
+  ASSERT_EQ(RegistryCreateKey(kLm, "A"), kErrorSuccess);
+  EXPECT_TRUE(std::filesystem::exists(path_));
+}
+
+TEST_F(RegistryTest, TheFileIsChosenAfreshAtEveryCall) {
+  ASSERT_EQ(RegistrySetValue(kLm, "A", "V", kRegSz, StringData("first")), kErrorSuccess);
+  const std::string other = temp_.Join("other.db");
+  setenv("QUARNIX_REGISTRY", other.c_str(), 1);
+  RegistryValue value;
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorFileNotFound);
+  ASSERT_EQ(RegistrySetValue(kLm, "A", "V", kRegSz, StringData("second")), kErrorSuccess);
+  setenv("QUARNIX_REGISTRY", path_.c_str(), 1);
+  EXPECT_EQ(Read("A", "V"), StringData("first"));
+}
+
+// Every operation on a file that is not the registry's fails with 1009 and leaves it untouched.
+void ExpectCorruptAndUntouched(const std::string& path) {
+  const auto size = std::filesystem::file_size(path);
+  const auto time = std::filesystem::last_write_time(path);
+  RegistryValue value;
+  std::vector<std::string> names;
+  std::vector<RegistryValue> values;
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorBadDb);
+  EXPECT_EQ(RegistryKeyExists(kLm, "A"), kErrorBadDb);
+  EXPECT_EQ(RegistrySetValue(kLm, "A", "V", kRegSz, StringData("x")), kErrorBadDb);
+  EXPECT_EQ(RegistryCreateKey(kLm, "A"), kErrorBadDb);
+  EXPECT_EQ(RegistryDeleteKey(kLm, "A"), kErrorBadDb);
+  EXPECT_EQ(RegistryDeleteTree(kLm, "A"), kErrorBadDb);
+  EXPECT_EQ(RegistryDeleteValue(kLm, "A", "V"), kErrorBadDb);
+  EXPECT_EQ(RegistryEnumSubkeys(kLm, "", &names), kErrorBadDb);
+  EXPECT_EQ(RegistryEnumValues(kLm, "", &values), kErrorBadDb);
+  EXPECT_EQ(std::filesystem::file_size(path), size);
+  EXPECT_EQ(std::filesystem::last_write_time(path), time);
+}
+
+TEST_F(RegistryTest, AGarbageFileIsCorruptAndNeverOverwritten) {
+  const std::string garbage(5000, '\x5a');
+  temp_.WriteFile("registry/registry.db", garbage);
+  ExpectCorruptAndUntouched(path_);
+  EXPECT_EQ(temp_.ReadFile("registry/registry.db"), garbage);
+}
+
+TEST_F(RegistryTest, SomeoneElsesDatabaseIsCorruptAndNeverOverwritten) {
+  std::filesystem::create_directories(temp_.Join("registry"));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE mail(id INTEGER)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ExpectCorruptAndUntouched(path_);
+}
+
+TEST_F(RegistryTest, AFolderInPlaceOfTheFileIsCorrupt) {
+  std::filesystem::create_directories(path_);
+  RegistryValue value;
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorBadDb);
+  EXPECT_EQ(RegistryCreateKey(kLm, "A"), kErrorBadDb);
+}
+
+TEST_F(RegistryTest, AnEmptyFileIsAnEmptyRegistry) {
+  temp_.WriteFile("registry/registry.db", "");
+  std::vector<std::string> names;
+  EXPECT_EQ(RegistryEnumSubkeys(kLm, "", &names), kErrorSuccess);
+  RegistryValue value;
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorFileNotFound);
+  ASSERT_EQ(RegistrySetValue(kLm, "A", "V", kRegDword, DwordData(7)), kErrorSuccess);
+  EXPECT_EQ(Read("A", "V"), DwordData(7));
+}
+
+TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrite) {
+  constexpr int kProcesses = 4;
+  constexpr int kWritesEach = 25;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      int failures = 0;
+      for (int i = 0; i < kWritesEach; ++i) {
+        const std::string key = "Shared\\P" + std::to_string(p);
+        failures += RegistrySetValue(kLm, key, "V" + std::to_string(i), kRegDword,
+                                     DwordData(p * 1000 + i)) != kErrorSuccess;
+        failures += RegistrySetValue(kLm, "Shared", "Last" + std::to_string(p), kRegDword,
+                                     DwordData(i)) != kErrorSuccess;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int i = 0; i < kWritesEach; ++i) {
+      EXPECT_EQ(Read("Shared\\P" + std::to_string(p), "V" + std::to_string(i)),
+                DwordData(p * 1000 + i));
+    }
+    EXPECT_EQ(Read("Shared", "Last" + std::to_string(p)), DwordData(kWritesEach - 1));
+  }
+}
+
+TEST(RegistryRootTest, OnlyTheSevenFullNamesAreRoots) {
+  EXPECT_EQ(RegistryRootFromName("HKEY_LOCAL_MACHINE"), RegistryRoot::kLocalMachine);
+  EXPECT_EQ(RegistryRootFromName("hkey_classes_root"), RegistryRoot::kClassesRoot);
+  EXPECT_EQ(RegistryRootFromName("HKEY_DYN_DATA"), RegistryRoot::kDynData);
+  EXPECT_EQ(RegistryRootFromName("HKLM"), RegistryRoot::kNone);
+  EXPECT_EQ(RegistryRootFromName(""), RegistryRoot::kNone);
+  EXPECT_EQ(RegistryRootName(RegistryRoot::kCurrentUser), "HKEY_CURRENT_USER");
+  EXPECT_EQ(RegistryRootName(RegistryRoot::kNone), "");
+}
+
+TEST(RegistryDataTest, DwordsAreFourLittleEndianBytes) {
+  EXPECT_EQ(DwordData(0x01020304u), std::string("\x04\x03\x02\x01", 4));
+  std::uint32_t value = 0;
+  EXPECT_TRUE(DwordOfData(std::string("\xff\xff\xff\xff", 4), &value));
+  EXPECT_EQ(value, 4294967295u);
+  EXPECT_FALSE(DwordOfData("abc", &value));
+  EXPECT_EQ(TextOfStringData(std::string("AB\0C", 4)), "AB");
+}
+
+}  // namespace
+}  // namespace quarnix::platform
