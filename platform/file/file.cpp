@@ -1,0 +1,138 @@
+#include "platform/file/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/errors/error_codes.h"
+#include "platform/errors/error_text.h"
+
+namespace quarnix::platform {
+
+FileError::FileError(int code, std::string path)
+    : std::runtime_error(ErrorText(code)), code_(code), path_(std::move(path)) {}
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+void File::Fail() const { throw FileError(LastErrorCode(), path_); }
+
+void File::Open(const std::string& path, FileMode mode, bool no_follow) {
+  if (fd_ >= 0) Close();
+  path_ = path;
+  // A replaced file is emptied only once the lock is held, so a file someone else has open
+  // is never truncated under them.
+  int flags = O_CLOEXEC | (mode == FileMode::kRead ? O_RDONLY : O_RDWR);
+  if (mode == FileMode::kCreate) flags |= O_CREAT;
+  if (no_follow) flags |= O_NOFOLLOW;
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    int code = (no_follow && errno == ELOOP) ? kErrorCantResolveFilename : LastErrorCode();
+    throw FileError(code, path);
+  }
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw FileError(kErrorAccessDenied, path);
+  }
+  int lock = (mode == FileMode::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  if (::flock(fd, lock) != 0) {
+    int code = (errno == EWOULDBLOCK) ? kErrorSharingViolation : LastErrorCode();
+    ::close(fd);
+    throw FileError(code, path);
+  }
+  if (mode == FileMode::kCreate && ::ftruncate(fd, 0) != 0) {
+    int code = LastErrorCode();
+    ::close(fd);
+    throw FileError(code, path);
+  }
+  fd_ = fd;
+}
+
+void File::Close() {
+  if (fd_ < 0) return;
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0 && errno != EINTR) Fail();
+}
+
+size_t File::Read(void* buffer, size_t count) {
+  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  size_t done = 0;
+  auto* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = ::read(fd_, bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail();
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+void File::Write(const void* buffer, size_t count) {
+  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  size_t done = 0;
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (done < count) {
+    ssize_t n = ::write(fd_, bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail();
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+uint64_t File::Seek(int64_t offset, SeekFrom from) {
+  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  int whence = from == SeekFrom::kBegin ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
+  off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (result < 0) throw FileError(kErrorSeek, path_);
+  return static_cast<uint64_t>(result);
+}
+
+uint64_t File::GetPosition() const {
+  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  off_t result = ::lseek(fd_, 0, SEEK_CUR);
+  if (result < 0) Fail();
+  return static_cast<uint64_t>(result);
+}
+
+uint64_t File::GetLength() const {
+  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) Fail();
+  return static_cast<uint64_t>(info.st_size);
+}
+
+void File::SetLength(uint64_t length) {
+  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) Fail();
+}
+
+void File::Flush() {
+  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  // Writes go straight to the descriptor; flushing to the device is what FlushFileBuffers does.
+  if (::fdatasync(fd_) != 0 && errno != EINVAL) Fail();
+}
+
+}  // namespace quarnix::platform
