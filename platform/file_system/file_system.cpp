@@ -13,6 +13,7 @@
 
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
+#include "platform/file_system/descriptor_io.h"
 #include "platform/file_system/unique_fd.h"
 #include "platform/file_system/wildcard.h"
 
@@ -41,18 +42,6 @@ bool EntryIsFolder(const std::string& folder, const dirent& entry) {
   if (entry.d_type == DT_DIR) return true;
   if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
   return IsFolder(folder + "/" + entry.d_name);
-}
-
-int WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return LastErrorCode();
-    }
-    content.remove_prefix(static_cast<size_t>(written));
-  }
-  return kErrorSuccess;
 }
 
 std::string TemporaryNameFor(std::string_view path) {
@@ -160,20 +149,8 @@ int ReadFileBytes(std::string_view path, std::string* content) {
   if (::fstat(fd.get(), &info) != 0) return LastErrorCode();
   if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
   std::string bytes;
-  bytes.resize(static_cast<size_t>(info.st_size));
-  size_t used = 0;
-  // The size is a hint: the file may have grown since, so read on to the end.
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() + 4096);
-    const ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return LastErrorCode();
-    }
-    if (got == 0) break;
-    used += static_cast<size_t>(got);
-  }
-  bytes.resize(used);
+  const int code = ReadToEnd(fd.get(), static_cast<size_t>(info.st_size), &bytes);
+  if (code != kErrorSuccess) return code;
   *content = std::move(bytes);
   return kErrorSuccess;
 }
