@@ -54,6 +54,7 @@ std::optional<std::string> ReadLink(const std::string& path, off_t size_hint) {
 
 std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path) {
   if (absolute_path.empty() || absolute_path.front() != '/') return std::nullopt;
+  if (absolute_path.find('\0') != std::string_view::npos) return std::nullopt;
 
   std::deque<std::string> pending;
   PushComponentsFront(absolute_path, pending);

@@ -7,8 +7,9 @@
 //   (except "/" itself).
 // - A symbolic link is followed even when its target does not exist (a dangling link names the
 //   place a create through it would write to), and links inside link targets are followed too.
-// - It never guesses: a relative path, a link loop (more than 40 links) or a component that
-//   cannot be examined for any reason other than its absence is a failure.
+// - It never guesses: a relative path, a path holding a zero byte (the kernel would see only
+//   the text before it), a link loop (more than 40 links) or a component that cannot be
+//   examined for any reason other than its absence is a failure.
 #pragma once
 
 #include <optional>

@@ -64,6 +64,7 @@ TEST_F(ResolveExistingPrefixTest, RefusesWhatItCannotDetermine) {
   EXPECT_FALSE(ResolveExistingPrefix("").has_value());
   EXPECT_FALSE(ResolveExistingPrefix("site/sub").has_value());
   EXPECT_FALSE(ResolveExistingPrefix(root_ + "/site/loop_a/x").has_value());
+  EXPECT_FALSE(ResolveExistingPrefix(root_ + "/site/sub" + std::string(1, '\0') + "/x").has_value());
   // A component longer than any file name can be is not simply "absent".
   EXPECT_FALSE(ResolveExistingPrefix(root_ + "/site/" + std::string(300, 'a')).has_value());
 }
