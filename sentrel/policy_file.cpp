@@ -4,15 +4,15 @@
 
 #include "platform/errors/error_text.h"
 #include "platform/file_system/file_system.h"
-#include "sentrel/sentrel_registry.h"
 #include "shared/registry_store.h"
+#include "shared/vendor_key.h"
 
 namespace quarnix::sentrel {
 
 bool LocatePolicyFile(std::string_view file_name, std::string* path_or_message) {
   std::string folder;
-  if (!shared::RegistryStore::ReadString(shared::HKEY_LOCAL_MACHINE, kVendorKey,
-                                         kInstallationPathValue, &folder)) {
+  if (!shared::RegistryStore::ReadString(shared::kVendorRoot, shared::kVendorKey,
+                                         shared::kInstallationPath, &folder)) {
     *path_or_message = std::move(folder);
     return false;
   }
