@@ -1,0 +1,107 @@
+// libFuzzer target: arbitrary bytes opened as an archive, listed, and every entry read to
+// memory without and with a password, then extracted to a folder. Beyond the sanitizers'
+// findings it stops on two faults of its own: an exception other than the engine's two, and
+// a file extracted outside the target folder (which lies five folders deep in the work
+// folder, so that an escape by up to five ".." lands where it is seen).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/file/file.h"
+#include "zip_engine/zip_archive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quarnix::zip::CZipArchive;
+using quarnix::zip::CZipEntryHeader;
+using quarnix::zip::CZipException;
+
+// One work folder per fuzzing process, emptied before every input.
+const fs::path& WorkFolder() {
+  static const fs::path folder = [] {
+    fs::path path = fs::temp_directory_path() /
+                    ("quarnix-zip-fuzz-" + std::to_string(std::random_device()()));
+    fs::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+void ReadEveryEntry(CZipArchive& archive) {
+  static char buffer[65536];
+  for (int i = 0; i < archive.GetCount(); ++i) {
+    CZipEntryHeader header;
+    if (!archive.GetFileInfo(header, i)) std::abort();
+    archive.IsFileDirectory(i);
+    try {
+      if (!archive.OpenFile(i)) continue;
+      while (archive.ReadFile(buffer, sizeof(buffer)) == sizeof(buffer)) {
+      }
+      archive.CloseFile();
+    } catch (const CZipException&) {
+      archive.CloseFile({}, true);
+    } catch (const quarnix::platform::FileError&) {
+      archive.CloseFile({}, true);
+    }
+  }
+}
+
+void ExtractEveryEntry(CZipArchive& archive, const std::string& target) {
+  for (int i = 0; i < archive.GetCount(); ++i) {
+    try {
+      archive.ExtractFile(i, target);
+    } catch (const CZipException&) {
+      archive.CloseFile({}, true);
+    } catch (const quarnix::platform::FileError&) {
+      archive.CloseFile({}, true);
+    }
+  }
+}
+
+// Everything in the work folder must be the input or lie below the target folder.
+void CheckNothingEscaped(const fs::path& work, const fs::path& target) {
+  for (const auto& item : fs::recursive_directory_iterator(work)) {
+    const fs::path& path = item.path();
+    if (path == work / "in.zip" || path == target) continue;
+    if (path.string().starts_with(target.string() + "/")) continue;
+    if (item.is_directory() && target.string().starts_with(path.string() + "/")) continue;
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fs::path& work = WorkFolder();
+  for (const auto& item : fs::directory_iterator(work)) fs::remove_all(item.path());
+  const std::string archive_path = (work / "in.zip").string();
+  const fs::path target = work / "a" / "b" / "c" / "d" / "out";
+  {
+    std::ofstream out(archive_path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  fs::create_directories(target);
+
+  CZipArchive archive;
+  try {
+    archive.Open(archive_path, CZipArchive::kOpenReadOnly);
+  } catch (const CZipException&) {
+    archive.Close(true);
+    return 0;
+  } catch (const quarnix::platform::FileError&) {
+    archive.Close(true);
+    return 0;
+  }
+  ReadEveryEntry(archive);
+  archive.SetPassword("password");
+  ReadEveryEntry(archive);
+  ExtractEveryEntry(archive, target.string());
+  archive.Close();
+  CheckNothingEscaped(work, target);
+  return 0;
+}

@@ -1,0 +1,341 @@
+// Interoperability with the peers: archives the engine writes pass Info-ZIP's and Python's
+// tests and extract to the same bytes; archives Info-ZIP and Python write (deflated, stored,
+// encrypted, streamed with data descriptors, behind a program stub, split into volumes) are
+// read and extracted by the engine to the same bytes. Every fixture is made by the peers at
+// run time.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file/file.h"
+#include "platform/testing/temp_folder.h"
+#include "zip_engine/testing/file_tree.h"
+#include "zip_engine/testing/peer_command.h"
+#include "zip_engine/zip_archive.h"
+
+namespace quarnix::zip {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CommandLine;
+using testing::DescribeDifferences;
+using testing::FileTree;
+using testing::PeerResult;
+using testing::Quote;
+using testing::ReadTree;
+using testing::RunPeer;
+using testing::WriteSampleTree;
+
+constexpr char kPassword[] = "Secret pass 1";
+
+// Python's "zipfile -t" takes no password; this does the same test with one.
+constexpr char kPythonTest[] =
+    "import sys, zipfile\n"
+    "archive = zipfile.ZipFile(sys.argv[1])\n"
+    "if len(sys.argv) > 2: archive.setpassword(sys.argv[2].encode())\n"
+    "bad = archive.testzip()\n"
+    "sys.exit('bad entry: %s' % bad if bad else 0)\n";
+
+// Adds `folder` and everything below it as the component does: full paths, folders kept.
+void ZipTree(CZipArchive& archive, const std::string& folder, int level) {
+  ASSERT_TRUE(archive.AddNewFile(folder, true, true, level)) << folder;
+  for (const auto& item : fs::recursive_directory_iterator(folder)) {
+    ASSERT_TRUE(archive.AddNewFile(item.path().string(), true, false, level)) << item.path();
+  }
+}
+
+void CreateWithEngine(const std::string& archive_path, const std::string& folder, int level,
+                      std::string_view password) {
+  CZipArchive archive;
+  archive.Open(archive_path, CZipArchive::kCreate);
+  archive.SetPassword(password);
+  ZipTree(archive, folder, level);
+  archive.Close();
+}
+
+// Where a peer puts an entry the engine named after the full path of `folder`.
+std::string ExtractedPath(const std::string& out, const std::string& folder) {
+  return out + folder;
+}
+
+std::string PasswordOption(std::string_view password) {
+  return password.empty() ? "" : "-P " + Quote(password) + " ";
+}
+
+// Both peers test `archive` (in `work`) and Info-ZIP extracts it to `out`.
+void ExpectPeersAccept(const std::string& work, const std::string& archive,
+                       std::string_view password, const std::string& out) {
+  PeerResult unzip_test = RunPeer("unzip -t " + PasswordOption(password) + Quote(archive), work);
+  EXPECT_TRUE(unzip_test.ok) << unzip_test.output;
+  PeerResult python_test =
+      password.empty()
+          ? RunPeer("python3 -m zipfile -t " + Quote(archive), work)
+          : RunPeer(CommandLine({"python3", "-c", kPythonTest, archive, std::string(password)}),
+                    work);
+  EXPECT_TRUE(python_test.ok) << python_test.output;
+  PeerResult unzip =
+      RunPeer("unzip -q -o " + PasswordOption(password) + Quote(archive) + " -d " + Quote(out),
+              work);
+  EXPECT_TRUE(unzip.ok) << unzip.output;
+}
+
+// Extracts every entry with the engine; returns one line per entry that failed.
+std::string ExtractWithEngine(const std::string& archive_path, const std::string& out,
+                              std::string_view password) {
+  std::string failures;
+  CZipArchive archive;
+  archive.Open(archive_path, CZipArchive::kOpenReadOnly);
+  archive.SetPassword(password);
+  for (int i = 0; i < archive.GetCount(); ++i) {
+    CZipEntryHeader header;
+    archive.GetFileInfo(header, i);
+    try {
+      if (!archive.ExtractFile(i, out)) failures += header.GetFileName() + ": not extracted\n";
+    } catch (const CZipException& error) {
+      failures += header.GetFileName() + ": " + error.GetErrorDescription() + "\n";
+      archive.CloseFile({}, true);
+    } catch (const platform::FileError& error) {
+      failures += header.GetFileName() + ": file error " + std::to_string(error.code()) + "\n";
+      archive.CloseFile({}, true);
+    }
+  }
+  archive.Close();
+  return failures;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the engine writes, the peers read.
+
+struct WriteCase {
+  const char* name;
+  int level;
+  const char* password;
+};
+
+class EngineWritesTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(EngineWritesTest, PeersTestAndExtractSameBytes) {
+  const WriteCase& c = GetParam();
+  quarnix::testing::TempFolder work;
+  const std::string src = work.Join("src");
+  const FileTree sample = WriteSampleTree(src);
+  CreateWithEngine(work.Join("a.zip"), src, c.level, c.password);
+
+  ExpectPeersAccept(work.path(), "a.zip", c.password, work.Join("out"));
+  EXPECT_EQ(DescribeDifferences(sample, ReadTree(ExtractedPath(work.Join("out"), src))), "");
+  if (*c.password != '\0') {
+    PeerResult wrong = RunPeer("unzip -t -P wrong a.zip", work.path());
+    EXPECT_FALSE(wrong.ok) << "a wrong password passed unzip -t:\n" << wrong.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, EngineWritesTest,
+    ::testing::Values(WriteCase{"Stored", 0, ""}, WriteCase{"DefaultLevel", -1, ""},
+                      WriteCase{"Level1", 1, ""}, WriteCase{"Level2", 2, ""},
+                      WriteCase{"Level3", 3, ""}, WriteCase{"Level4", 4, ""},
+                      WriteCase{"Level5", 5, ""}, WriteCase{"Level6", 6, ""},
+                      WriteCase{"Level7", 7, ""}, WriteCase{"Level8", 8, ""},
+                      WriteCase{"Level9", 9, ""}, WriteCase{"StoredEncrypted", 0, kPassword},
+                      WriteCase{"DeflatedEncrypted", -1, kPassword},
+                      WriteCase{"Level9Encrypted", 9, kPassword},
+                      WriteCase{"NonAsciiPassword", -1, "p\xC3\xA4sswort"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineWritesTest, AppendedArchivePassesPeers) {
+  quarnix::testing::TempFolder work;
+  const std::string first = work.Join("first");
+  const std::string second = work.Join("second");
+  const FileTree first_sample = WriteSampleTree(first);
+  const FileTree second_sample = {{"added.txt", "appended later"}};
+  work.WriteFile("second/added.txt", "appended later");
+  const std::string path = work.Join("a.zip");
+  CreateWithEngine(path, first, -1, "");
+  {
+    CZipArchive archive;
+    archive.Open(path, CZipArchive::kOpen);
+    archive.SetPassword(kPassword);
+    ZipTree(archive, second, -1);
+    archive.Close();
+  }
+
+  ExpectPeersAccept(work.path(), "a.zip", kPassword, work.Join("out"));
+  EXPECT_EQ(DescribeDifferences(first_sample, ReadTree(ExtractedPath(work.Join("out"), first))), "");
+  EXPECT_EQ(DescribeDifferences(second_sample, ReadTree(ExtractedPath(work.Join("out"), second))),
+            "");
+}
+
+TEST(EngineWritesTest, ArchiveAfterDeletionsPassesPeers) {
+  quarnix::testing::TempFolder work;
+  const std::string src = work.Join("src");
+  FileTree sample = WriteSampleTree(src);
+  const std::string path = work.Join("a.zip");
+  CreateWithEngine(path, src, -1, "");
+  // Entries spread over the archive, the largest among them, so that data moves by
+  // different amounts.
+  const std::vector<std::string> deleted = {"text.txt", "docs/notes.txt", "random.bin"};
+  {
+    CZipArchive archive;
+    archive.Open(path, CZipArchive::kOpen);
+    std::vector<int> indices;
+    for (const std::string& name : deleted) {
+      const int index = archive.FindFile((src + "/" + name).substr(1), true);
+      ASSERT_GE(index, 0) << name;
+      indices.push_back(index);
+      sample.erase(name);
+    }
+    archive.DeleteFiles(indices);
+    archive.Close();
+  }
+
+  ExpectPeersAccept(work.path(), "a.zip", "", work.Join("out"));
+  EXPECT_EQ(DescribeDifferences(sample, ReadTree(ExtractedPath(work.Join("out"), src))), "");
+}
+
+TEST(EngineWritesTest, NonAsciiNamesReachPeersIntact) {
+  quarnix::testing::TempFolder work;
+  const std::string src = work.Join("src");
+  // "é" has a CP437 code (0x82); "日本" has none and is written as UTF-8 with flag bit 11.
+  const FileTree sample = {{"caf\xC3\xA9.txt", "cp437"},
+                           {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "utf-8"},
+                           {"d\xC3\xA9j\xC3\xA0/", ""},
+                           {"d\xC3\xA9j\xC3\xA0/\xE6\x97\xA5.txt", "both"}};
+  for (const auto& [name, content] : sample) {
+    if (name.ends_with('/')) continue;
+    work.WriteFile("src/" + name, content);
+  }
+  CreateWithEngine(work.Join("a.zip"), src, -1, "");
+
+  // Info-ZIP reads names without bit 11 as the archive's OEM code page when told which.
+  PeerResult unzip = RunPeer("unzip -q -O CP437 a.zip -d out", work.path());
+  EXPECT_TRUE(unzip.ok) << unzip.output;
+  EXPECT_EQ(DescribeDifferences(sample, ReadTree(ExtractedPath(work.Join("out"), src))), "");
+  PeerResult python = RunPeer(
+      CommandLine({"python3", "-c",
+                   "import sys, zipfile\n"
+                   "for name in sorted(zipfile.ZipFile(sys.argv[1]).namelist()):\n"
+                   "    if '/src/' in name: print(name.split('/src/', 1)[1])\n",
+                   "a.zip"}),
+      work.path());
+  EXPECT_TRUE(python.ok) << python.output;
+  EXPECT_EQ(python.output,
+            "caf\xC3\xA9.txt\nd\xC3\xA9j\xC3\xA0\nd\xC3\xA9j\xC3\xA0/\xE6\x97\xA5.txt\n"
+            "\xE6\x97\xA5\xE6\x9C\xAC.txt\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the peers write, the engine reads.
+
+// Python writes the sample folder the way zip -r does (folders included), optionally to a
+// non-seekable stream, which makes it write data descriptors.
+constexpr char kPythonZip[] =
+    "import os, sys, zipfile\n"
+    "target, method, level, stream = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), "
+    "sys.argv[4] == 'stream'\n"
+    "out = sys.stdout.buffer if stream else open(target, 'wb')\n"
+    "with zipfile.ZipFile(out, 'w', method, compresslevel=level) as archive:\n"
+    "    for root, folders, files in os.walk('src'):\n"
+    "        archive.write(root)\n"
+    "        for name in files: archive.write(os.path.join(root, name))\n";
+
+std::string PythonZip(const char* method, int level, bool stream) {
+  const std::string line = CommandLine({"python3", "-c", kPythonZip, "a.zip", method,
+                                        std::to_string(level), stream ? "stream" : "file"});
+  return stream ? line + " | cat > a.zip" : line;
+}
+
+// Renames Info-ZIP's split volumes a.z01, a.z02, ... to the numbered names a.000, a.001, ...
+// that a volume set has here; a.zip stays the last volume.
+constexpr char kNumberVolumes[] =
+    " && for f in a.z[0-9][0-9]; do n=${f#a.z}; mv \"$f\" \"a.$(printf %03d $((10#$n - 1)))\"; done";
+
+// A 1000-byte program stub in front of the archive.
+constexpr char kAddStub[] = "yes 'stub program ' | head -c 1000 > stub && cat stub b.zip > a.zip";
+
+struct ReadCase {
+  const char* name;
+  std::string command;  // run in the work folder, where src/ holds the sample tree
+  const char* password;
+};
+
+class PeerWritesTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(PeerWritesTest, EngineExtractsSameBytes) {
+  const ReadCase& c = GetParam();
+  quarnix::testing::TempFolder work;
+  const FileTree sample = WriteSampleTree(work.Join("src"));
+  PeerResult made = RunPeer(c.command, work.path());
+  ASSERT_TRUE(made.ok) << made.output;
+
+  EXPECT_EQ(ExtractWithEngine(work.Join("a.zip"), work.Join("out"), c.password), "");
+  EXPECT_EQ(DescribeDifferences(sample, ReadTree(work.Join("out/src"))), "");
+}
+
+TEST_P(PeerWritesTest, WrongPasswordIsDetected) {
+  const ReadCase& c = GetParam();
+  if (*c.password == '\0') GTEST_SKIP() << "not encrypted";
+  quarnix::testing::TempFolder work;
+  WriteSampleTree(work.Join("src"));
+  PeerResult made = RunPeer(c.command, work.path());
+  ASSERT_TRUE(made.ok) << made.output;
+
+  CZipArchive archive;
+  archive.Open(work.Join("a.zip"), CZipArchive::kOpenReadOnly);
+  archive.SetPassword("wrong password");
+  int refused_by_check = 0;
+  for (int i = 0; i < archive.GetCount(); ++i) {
+    if (archive.IsFileDirectory(i)) continue;
+    CZipEntryHeader header;
+    archive.GetFileInfo(header, i);
+    // The password check byte lets about 1 wrong password in 256 through; decompression or
+    // the CRC must then catch it. No entry may extract successfully.
+    try {
+      EXPECT_FALSE(archive.ExtractFile(i, work.Join("out"))) << header.GetFileName();
+    } catch (const CZipException& error) {
+      if (error.cause() == kCauseBadPassword) ++refused_by_check;
+      archive.CloseFile({}, true);
+    }
+  }
+  archive.Close();
+  EXPECT_GT(refused_by_check, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, PeerWritesTest,
+    ::testing::Values(
+        ReadCase{"InfoZipDeflated", "zip -q -r a.zip src", ""},
+        ReadCase{"InfoZipStored", "zip -q -r -0 a.zip src", ""},
+        ReadCase{"InfoZipFastest", "zip -q -r -1 a.zip src", ""},
+        ReadCase{"InfoZipBest", "zip -q -r -9 a.zip src", ""},
+        ReadCase{"InfoZipEncrypted", std::string("zip -q -r -P ") + Quote(kPassword) + " a.zip src",
+                 kPassword},
+        ReadCase{"InfoZipEncryptedStored",
+                 std::string("zip -q -r -0 -P ") + Quote(kPassword) + " a.zip src", kPassword},
+        // Writing to a pipe, zip cannot seek back: every entry gets a data descriptor.
+        ReadCase{"InfoZipToPipe", "zip -q -r - src | cat > a.zip", ""},
+        ReadCase{"InfoZipEncryptedToPipe",
+                 std::string("zip -q -r -P ") + Quote(kPassword) + " - src | cat > a.zip",
+                 kPassword},
+        ReadCase{"PythonDeflated", PythonZip("8", 6, false), ""},
+        ReadCase{"PythonStored", PythonZip("0", 0, false), ""},
+        ReadCase{"PythonFastest", PythonZip("8", 1, false), ""},
+        ReadCase{"PythonToStream", PythonZip("8", 6, true), ""},
+        ReadCase{"PythonStoredToStream", PythonZip("0", 0, true), ""},
+        ReadCase{"StubWithoutAdjustedOffsets", std::string("zip -q -r b.zip src && ") + kAddStub,
+                 ""},
+        ReadCase{"StubWithAdjustedOffsets",
+                 std::string("zip -q -r b.zip src && ") + kAddStub + " && zip -q -A a.zip", ""},
+        ReadCase{"SplitVolumes", std::string("zip -q -r -s 64k a.zip src") + kNumberVolumes, ""},
+        ReadCase{"SplitVolumesStored",
+                 std::string("zip -q -r -0 -s 64k a.zip src") + kNumberVolumes, ""},
+        ReadCase{"SplitVolumesEncrypted",
+                 std::string("zip -q -r -s 64k -P ") + Quote(kPassword) + " a.zip src" +
+                     kNumberVolumes,
+                 kPassword}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quarnix::zip
