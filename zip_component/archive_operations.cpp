@@ -1,0 +1,189 @@
+#include "zip_component/archive_operations.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/text/text.h"
+#include "zip_component/engine_errors.h"
+#include "zip_component/path_checks.h"
+#include "zip_engine/zip_archive.h"
+
+namespace quarnix::qelzip {
+namespace {
+
+using zip::CZipArchive;
+using zip::CZipEntryHeader;
+
+constexpr uint32_t kBufferSize = 65535;
+constexpr char kNoEntries[] = "No file or folder exists in given zip file";
+constexpr char kPasswordRequired[] = "Password required to extract given zip file";
+
+// Opens the archive; false (with the archive closed again) when it cannot be opened or its
+// central directory cannot be read.
+bool OpenArchive(CZipArchive& archive, const std::string& path, int mode) {
+  try {
+    archive.Open(path, mode, 0);
+    return true;
+  } catch (...) {
+    archive.Close(true);
+    return false;
+  }
+}
+
+EntryDescription Describe(const CZipEntryHeader& header, std::string saved_name) {
+  EntryDescription item;
+  item.name = header.GetFileName();
+  item.type = header.IsDirectory() ? "Dir" : "File";
+  item.size = static_cast<int32_t>(header.uncompressed_size_);
+  item.saved_name = std::move(saved_name);
+  item.password_required = header.IsEncrypted() ? "Yes" : "No";
+  return item;
+}
+
+// One extraction; an engine error abandons the entry and counts as a failed extraction.
+bool TryExtract(CZipArchive& archive, int index, const std::string& folder, bool keep_folders,
+                const std::string& new_name, const std::string& password) {
+  try {
+    if (!password.empty()) archive.SetPassword(password);
+    return archive.ExtractFile(index, folder, keep_folders, new_name, kBufferSize);
+  } catch (...) {
+    try {
+      archive.CloseFile({}, true);
+    } catch (...) {
+      // The entry is given up either way.
+    }
+    return false;
+  }
+}
+
+bool HasParentComponent(std::string_view name) {
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Extracts under a free name beside what the target already holds; the saved name, or "".
+std::string ExtractUnique(CZipArchive& archive, int index, const std::string& name,
+                          const ZipSettings& settings) {
+  // The entry's name becomes part of the folder the engine writes into, where the engine's own
+  // check of the name no longer sees it: a ".." would leave the target folder.
+  if (HasParentComponent(name)) return "";
+  const std::string free_path =
+      MakeUniqueName(std::string(WithoutTrailingSlashes(settings.target_path)) + "/" + name);
+  const size_t slash = free_path.rfind('/');
+  const std::string folder = free_path.substr(0, slash);
+  const std::string last = free_path.substr(slash + 1);
+  if (!TryExtract(archive, index, folder, false, last, settings.password)) return "";
+  return last;
+}
+
+bool NamedInList(std::string_view name, const std::vector<std::string>& files) {
+  const std::string_view trimmed = platform::TrimView(name);
+  return std::any_of(files.begin(), files.end(), [&](const std::string& item) {
+    return platform::EqualsNoCase(platform::TrimView(item), trimmed);
+  });
+}
+
+// List and UnZip: one item per entry, the last entry first.
+std::string DescribeEntries(const ZipSettings& settings, bool extract,
+                            std::vector<EntryDescription>* items) {
+  items->clear();
+  CZipArchive archive;
+  if (!OpenArchive(archive, settings.zip_file, CZipArchive::kOpenReadOnly)) {
+    return CannotOpenMessage(settings.zip_file);
+  }
+  const int count = archive.GetCount();
+  items->reserve(count);
+  for (int i = 0; i < count; ++i) {
+    CZipEntryHeader header;
+    if (!archive.GetFileInfo(header, i)) continue;
+    std::string saved_name;
+    if (extract) {
+      const std::string name = header.GetFileName();
+      if (settings.overwrite != 0) {
+        if (TryExtract(archive, i, settings.target_path, true, {}, settings.password)) {
+          saved_name = name;
+        }
+      } else {
+        saved_name = ExtractUnique(archive, i, name, settings);
+      }
+    }
+    items->push_back(Describe(header, std::move(saved_name)));
+  }
+  std::reverse(items->begin(), items->end());
+  archive.Close(true);
+  return "";
+}
+
+}  // namespace
+
+std::string RunList(const ZipSettings& settings, std::vector<EntryDescription>* items) {
+  return DescribeEntries(settings, false, items);
+}
+
+std::string RunUnZip(const ZipSettings& settings, std::vector<EntryDescription>* items) {
+  return DescribeEntries(settings, true, items);
+}
+
+std::string RunExtract(const ZipSettings& settings) {
+  CZipArchive archive;
+  if (!OpenArchive(archive, settings.zip_file, CZipArchive::kOpenReadOnly)) {
+    return CannotOpenMessage(settings.zip_file);
+  }
+  const int count = archive.GetCount();
+  if (count == 0) {
+    archive.Close(true);
+    return kNoEntries;
+  }
+  for (int i = 0; i < count; ++i) {
+    CZipEntryHeader header;
+    if (!archive.GetFileInfo(header, i)) continue;
+    const std::string_view name = platform::TrimView(header.GetFileName());
+    for (const std::string& item : settings.files) {
+      if (!platform::EqualsNoCase(platform::TrimView(item), name)) continue;
+      if (!TryExtract(archive, i, settings.target_path, true, {}, settings.password) &&
+          header.IsEncrypted()) {
+        archive.Close(true);
+        return kPasswordRequired;
+      }
+    }
+  }
+  archive.Close(true);
+  return "";
+}
+
+std::string RunDelete(const ZipSettings& settings) {
+  CZipArchive archive;
+  if (!OpenArchive(archive, settings.zip_file, CZipArchive::kOpen)) {
+    return CannotOpenMessage(settings.zip_file);
+  }
+  const int count = archive.GetCount();
+  if (count == 0) {
+    archive.Close(true);
+    return kNoEntries;
+  }
+  std::vector<int> marked;
+  for (int i = 0; i < count; ++i) {
+    CZipEntryHeader header;
+    if (archive.GetFileInfo(header, i) && NamedInList(header.GetFileName(), settings.files)) {
+      marked.push_back(i);
+    }
+  }
+  try {
+    if (!marked.empty()) archive.DeleteFiles(marked);
+    archive.Close();
+  } catch (...) {
+    std::string message =
+        "Cannot delete entries from zip file " + settings.zip_file + ": " + DescribeCurrentError();
+    archive.Close(true);
+    return message;
+  }
+  return "";
+}
+
+}  // namespace quarnix::qelzip

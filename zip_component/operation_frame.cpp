@@ -1,0 +1,116 @@
+#include "zip_component/operation_frame.h"
+
+#include "platform/text/text.h"
+#include "zip_component/archive_operations.h"
+#include "zip_component/path_checks.h"
+#include "zip_component/zip_operation.h"
+
+namespace quarnix::qelzip {
+namespace {
+
+constexpr char kInvalidZipFile[] = "Please specify the valid ZIP file name";
+constexpr char kInvalidTargetPath[] = "Please specify the valid target path to unzip";
+
+// "" when the call may go on, otherwise the reason it may not.
+std::string PrepareCall(ZipObjectState& state) {
+  state.settings.zip_file = platform::Trim(state.settings.zip_file);
+  if (state.settings.zip_file.empty()) return kInvalidZipFile;
+  LookUpPolicyFiles(&state.policy_files);
+  return "";
+}
+
+std::string CheckArguments(Operation operation, const ZipSettings& settings) {
+  const auto zip_file_valid = [&] {
+    return !settings.zip_file.empty() && PathExists(settings.zip_file);
+  };
+  switch (operation) {
+    case Operation::kZip:
+      for (const std::string& file : settings.files) {
+        if (!PathExists(file)) return "Please specify the valid " + file + " file name to be zipped";
+      }
+      for (const std::string& folder : settings.folders) {
+        if (!FolderExists(folder)) {
+          return "Please specify the valid " + folder + " folder name to be zipped";
+        }
+      }
+      return "";
+    case Operation::kUnZip:
+    case Operation::kExtract:
+      if (settings.target_path.empty() || !FolderExists(settings.target_path)) {
+        return kInvalidTargetPath;
+      }
+      return zip_file_valid() ? "" : kInvalidZipFile;
+    case Operation::kList:
+    case Operation::kDelete:
+      return zip_file_valid() ? "" : kInvalidZipFile;
+  }
+  return "";
+}
+
+// The gate sees only what the operation's method touches.
+bool DecideFor(Operation operation, ZipObjectState& state) {
+  const ZipSettings& settings = state.settings;
+  PermissionRequest request;
+  request.component = kComponentName;
+  request.method = MethodName(static_cast<int>(operation));
+  request.archive_path = settings.zip_file;
+  if (operation == Operation::kUnZip || operation == Operation::kExtract) {
+    request.target_path = settings.target_path;
+  }
+  if (operation == Operation::kZip) {
+    request.files = &settings.files;
+    request.folders = &settings.folders;
+  }
+  return DecidePermission(request, state.policy_files, &state.error_reason);
+}
+
+std::string RunBody(Operation operation, const ZipSettings& settings,
+                    std::vector<EntryDescription>* items) {
+  switch (operation) {
+    case Operation::kZip:
+      return RunZip(settings);
+    case Operation::kUnZip:
+      return RunUnZip(settings, items);
+    case Operation::kList:
+      return RunList(settings, items);
+    case Operation::kExtract:
+      return RunExtract(settings);
+    case Operation::kDelete:
+      return RunDelete(settings);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string_view MethodName(int operation_number) {
+  static constexpr std::string_view kNames[] = {"Zip", "UnZip", "List", "Extract", "Delete"};
+  if (operation_number < 0 || operation_number >= static_cast<int>(std::size(kNames))) return "";
+  return kNames[operation_number];
+}
+
+bool RunOperation(Operation operation, ZipObjectState& state, std::vector<EntryDescription>* items) {
+  state.operation_number = static_cast<int>(operation);
+  std::string reason = PrepareCall(state);
+  if (reason.empty()) reason = CheckArguments(operation, state.settings);
+  if (!reason.empty()) {
+    state.error_reason = std::move(reason);
+    state.error_flag = 1;
+    return false;
+  }
+  if (!DecideFor(operation, state)) {
+    state.error_flag = 1;
+    return false;
+  }
+  std::vector<EntryDescription> unused;
+  reason = RunBody(operation, state.settings, items != nullptr ? items : &unused);
+  if (!reason.empty()) {
+    state.error_reason = std::move(reason);
+    state.error_flag = 1;
+    return false;
+  }
+  state.error_flag = 0;
+  return true;
+}
+
+}  // namespace quarnix::qelzip

@@ -1,0 +1,91 @@
+#include "zip_component/zip_operation.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/file/file_attributes.h"
+#include "platform/file_system/file_system.h"
+#include "zip_component/engine_errors.h"
+#include "zip_component/path_checks.h"
+#include "zip_engine/zip_archive.h"
+
+namespace quarnix::qelzip {
+namespace {
+
+using zip::CZipArchive;
+
+constexpr int kLevel = CZipArchive::kDefaultLevel;
+constexpr uint32_t kBufferSize = 65535;
+
+void AddFile(CZipArchive& archive, const std::string& path, bool keep_folders, bool top,
+             const std::string& password) {
+  if (!password.empty()) archive.SetPassword(password);
+  archive.AddNewFile(path, keep_folders, top, kLevel, kBufferSize);
+}
+
+// The folder's own entry, its files in search order, then each sub-folder depth first.
+void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep_folders,
+                   bool top, const std::string& password, bool sub_folders) {
+  const std::string folder(WithoutTrailingSlashes(folder_path));
+  std::vector<platform::FoundFile> found;
+  platform::FindFiles(folder + "/*.*", &found);
+  AddFile(archive, folder, keep_folders, top, password);
+
+  struct SubFolder {
+    std::string path;
+    bool is_link;
+  };
+  std::vector<SubFolder> sub;
+  for (const platform::FoundFile& entry : found) {
+    if (entry.name == "." || entry.name == "..") continue;
+    std::string path = folder + "/" + entry.name;
+    if (entry.is_folder) {
+      const bool is_link = platform::IsSymbolicLink(path);
+      sub.push_back({std::move(path), is_link});
+    } else {
+      AddFile(archive, path, keep_folders, false, password);
+    }
+  }
+  if (!sub_folders) return;
+  for (const SubFolder& entry : sub) {
+    // A linked folder is stored as an empty folder entry: following links could walk a loop
+    // without end and fill the disk.
+    if (entry.is_link) {
+      AddFile(archive, entry.path, keep_folders, false, password);
+    } else {
+      AddFolderTree(archive, entry.path, keep_folders, false, password, true);
+    }
+  }
+}
+
+}  // namespace
+
+std::string RunZip(const ZipSettings& settings) {
+  const bool keep_folders = settings.use_path != 0;
+  const int mode = settings.create_new == 0 && PathExists(settings.zip_file) ? CZipArchive::kOpen
+                                                                             : CZipArchive::kCreate;
+  CZipArchive archive;
+  try {
+    archive.Open(settings.zip_file, mode, 0);
+  } catch (...) {
+    archive.Close(true);
+    return CannotOpenMessage(settings.zip_file);
+  }
+  try {
+    for (const std::string& file : settings.files) {
+      AddFile(archive, file, keep_folders, false, settings.password);
+    }
+    for (const std::string& folder : settings.folders) {
+      AddFolderTree(archive, folder, keep_folders, true, settings.password,
+                    settings.sub_folders != 0);
+    }
+    archive.Close();
+  } catch (...) {
+    std::string message = "Cannot write zip file " + settings.zip_file + ": " + DescribeCurrentError();
+    archive.Close(true);
+    return message;
+  }
+  return "";
+}
+
+}  // namespace quarnix::qelzip

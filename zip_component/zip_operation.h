@@ -1,0 +1,16 @@
+// The Zip operation: writes the archive named by ZipFile from the files and folders lists.
+#pragma once
+
+#include <string>
+
+#include "zip_component/zip_settings.h"
+
+namespace quarnix::qelzip {
+
+// Creates the archive (create-new on, or no archive there yet) or appends to it, adds every
+// listed file, then every listed folder as a tree. "" on success; otherwise the message for
+// the script. An engine error after the archive was opened closes it so that the entries
+// complete by then stay readable, and fails with a message naming the archive.
+std::string RunZip(const ZipSettings& settings);
+
+}  // namespace quarnix::qelzip
