@@ -1,0 +1,104 @@
+// qelzip: runs one operation of the QelZIP.ZIP object as a script would, reaching the object
+// only through CreateObject and IDispatch by name.
+// Exit status: 0 when IsError is 0 after the call, 1 when it is 1 (ErrorReason on standard
+// error), 2 for a usage error or when the object cannot be created.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/automation/create_object.h"
+#include "platform/automation/script_call.h"
+#include "tools/qelzip/command_line.h"
+
+namespace quarnix::tools {
+namespace {
+
+using automation::CallResult;
+using automation::ComPtr;
+using automation::IDispatch;
+using automation::Variant;
+
+constexpr int kUsageOrSetupError = 2;
+
+int Fail(const std::string& message) {
+  std::cerr << "qelzip: " << message << "\n";
+  return kUsageOrSetupError;
+}
+
+std::string StatusText(automation::HRESULT hr) {
+  std::string text = automation::HresultText(hr);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text + " (" + automation::HresultHex(hr) + ")";
+}
+
+// Name, Type, Size, SavedName, PasswordRequired of each item, Item(1) to Item(Count).
+std::string PrintCollection(IDispatch* collection) {
+  const CallResult count = automation::GetProperty(collection, "Count");
+  if (automation::Failed(count.hr)) return "Count failed: " + StatusText(count.hr);
+  static constexpr const char* kFields[] = {"Name", "Type", "Size", "SavedName",
+                                            "PasswordRequired"};
+  for (int index = 1; index <= count.value.i4(); ++index) {
+    const CallResult item = automation::GetProperty(collection, "Item", {Variant(index)});
+    if (automation::Failed(item.hr) || item.value.dispatch() == nullptr) {
+      return "Item(" + std::to_string(index) + ") failed: " + StatusText(item.hr);
+    }
+    std::string line;
+    for (const char* field : kFields) {
+      const CallResult value = automation::GetProperty(item.value.dispatch(), field);
+      if (automation::Failed(value.hr)) return std::string(field) + " failed: " + StatusText(value.hr);
+      if (!line.empty()) line += '\t';
+      line += value.value.ToDisplayText();
+    }
+    std::cout << line << "\n";
+  }
+  return "";
+}
+
+int Run(const QelzipCommand& command) {
+  ComPtr<IDispatch> zip;
+  std::string detail;
+  const automation::HRESULT created = automation::CreateObject("QelZIP.ZIP", zip.Put(), &detail);
+  if (automation::Failed(created)) {
+    return Fail("cannot create QelZIP.ZIP: " + StatusText(created) +
+                (detail.empty() ? "" : ": " + detail));
+  }
+  for (const MemberSetting& setting : command.settings) {
+    const Variant value = setting.is_number ? Variant(static_cast<std::int32_t>(setting.number))
+                                            : Variant(setting.text);
+    const automation::HRESULT hr =
+        setting.is_method ? automation::CallMethod(zip.get(), setting.member, {value}).hr
+                          : automation::PutProperty(zip.get(), setting.member, value);
+    if (automation::Failed(hr)) return Fail(setting.member + " failed: " + StatusText(hr));
+  }
+  const CallResult result = automation::CallMethod(zip.get(), command.operation);
+  if (automation::Failed(result.hr)) return Fail(command.operation + " failed: " + StatusText(result.hr));
+  if (result.value.type() == automation::VT_DISPATCH && result.value.dispatch() != nullptr) {
+    const std::string failure = PrintCollection(result.value.dispatch());
+    if (!failure.empty()) return Fail(failure);
+  }
+  std::cout.flush();
+
+  const CallResult is_error = automation::GetProperty(zip.get(), "IsError");
+  if (automation::Failed(is_error.hr)) return Fail("IsError failed: " + StatusText(is_error.hr));
+  if (is_error.value.i2() == 0) return 0;
+  const CallResult reason = automation::GetProperty(zip.get(), "ErrorReason");
+  std::string text = reason.value.bstr().ToUtf8();
+  if (text.empty() || text.back() != '\n') text += '\n';
+  std::cerr << text;
+  return 1;
+}
+
+}  // namespace
+}  // namespace quarnix::tools
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  quarnix::tools::QelzipCommand command;
+  const std::string usage_error = quarnix::tools::ParseQelzipCommand(arguments, &command);
+  if (!usage_error.empty()) {
+    std::cerr << "qelzip: " << usage_error << "\n" << quarnix::tools::kQelzipUsage;
+    return 2;
+  }
+  return quarnix::tools::Run(command);
+}
