@@ -60,6 +60,11 @@ class CZipEntryHeader {
   bool CheckLocal(CZipStorage& storage, uint16_t& extra_length) const;
   // Writes the local header; the extra field is written as it stands.
   void WriteLocal(CZipStorage& storage) const;
+  // Fills the fields of a new entry before its local header is written: versions 20, method
+  // (0 for level 0 and folders, else 8), the deflate option and encryption flags (bit 11 is
+  // kept), zero CRC and sizes (12 bytes of encryption header when `encrypted`). False when the
+  // name, extra field or comment is longer than 65535 bytes.
+  bool PrepareData(int level, bool encrypted);
 
   uint32_t signature_ = kCentralSignature;
   uint16_t version_made_by_ = 0;

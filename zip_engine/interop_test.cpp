@@ -198,32 +198,35 @@ TEST(EngineWritesTest, ArchiveAfterDeletionsPassesPeers) {
 TEST(EngineWritesTest, NonAsciiNamesReachPeersIntact) {
   quarnix::testing::TempFolder work;
   const std::string src = work.Join("src");
-  // "é" has a CP437 code (0x82); "日本" has none and is written as UTF-8 with flag bit 11.
-  const FileTree sample = {{"caf\xC3\xA9.txt", "cp437"},
-                           {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "utf-8"},
-                           {"d\xC3\xA9j\xC3\xA0/", ""},
-                           {"d\xC3\xA9j\xC3\xA0/\xE6\x97\xA5.txt", "both"}};
-  for (const auto& [name, content] : sample) {
-    if (name.ends_with('/')) continue;
-    work.WriteFile("src/" + name, content);
-  }
+  // "é" has a CP437 code (0x82); "日本" has none, so names holding it are written as UTF-8
+  // with flag bit 11.
+  work.WriteFile("src/caf\xC3\xA9.txt", "cp437");
+  work.WriteFile("src/\xE6\x97\xA5\xE6\x9C\xAC.txt", "utf-8");
+  work.WriteFile("src/\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA9.txt", "both");
   CreateWithEngine(work.Join("a.zip"), src, -1, "");
 
-  // Info-ZIP reads names without bit 11 as the archive's OEM code page when told which.
-  PeerResult unzip = RunPeer("unzip -q -O CP437 a.zip -d out", work.path());
-  EXPECT_TRUE(unzip.ok) << unzip.output;
-  EXPECT_EQ(DescribeDifferences(sample, ReadTree(ExtractedPath(work.Join("out"), src))), "");
+  // Python decodes names without bit 11 as CP437, as the format says.
   PeerResult python = RunPeer(
       CommandLine({"python3", "-c",
                    "import sys, zipfile\n"
                    "for name in sorted(zipfile.ZipFile(sys.argv[1]).namelist()):\n"
-                   "    if '/src/' in name: print(name.split('/src/', 1)[1])\n",
+                   "    if '/src/' in name: print(name.split('/src/', 1)[1].rstrip('/'))\n",
                    "a.zip"}),
       work.path());
   EXPECT_TRUE(python.ok) << python.output;
   EXPECT_EQ(python.output,
-            "caf\xC3\xA9.txt\nd\xC3\xA9j\xC3\xA0\nd\xC3\xA9j\xC3\xA0/\xE6\x97\xA5.txt\n"
-            "\xE6\x97\xA5\xE6\x9C\xAC.txt\n");
+            "caf\xC3\xA9.txt\n\xE6\x97\xA5\xE6\x9C\xAC\n\xE6\x97\xA5\xE6\x9C\xAC.txt\n"
+            "\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA9.txt\n");
+  // Info-ZIP on Linux turns CP437 names of entries made on MS-DOS or Windows into ISO-8859-1
+  // (it has no option to do otherwise), so "é" arrives as byte 0xE9; UTF-8 names arrive as
+  // they are.
+  PeerResult unzip = RunPeer("unzip -q a.zip -d out", work.path());
+  EXPECT_TRUE(unzip.ok) << unzip.output;
+  const FileTree expected = {{"caf\xE9.txt", "cp437"},
+                             {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "utf-8"},
+                             {"\xE6\x97\xA5\xE6\x9C\xAC/", ""},
+                             {"\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA9.txt", "both"}};
+  EXPECT_EQ(DescribeDifferences(expected, ReadTree(ExtractedPath(work.Join("out"), src))), "");
 }
 
 // ---------------------------------------------------------------------------------------------

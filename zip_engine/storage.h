@@ -32,6 +32,7 @@ class CZipStorage {
   // Normally flushes first; after an error nothing is written.
   void Close(bool after_exception);
   bool IsOpen() const { return current_disk_ >= 0; }
+  bool IsReadOnly() const { return read_only_; }
 
   // Told the end record's disk number: 0 is a single file, else a numbered volume set.
   void UpdateSpanMode(uint16_t last_disk);
@@ -45,6 +46,8 @@ class CZipStorage {
   size_t Read(void* buffer, size_t count, bool at_once);
   void Write(const void* buffer, size_t count);
   void Flush();
+  // Drops the buffered bytes unwritten (an unfinished entry after an error).
+  void DiscardBuffer() { buffered_ = 0; }
   // Flushes, then moves the file position.
   void Seek(uint64_t position);
   uint64_t SeekToEnd();
@@ -68,6 +71,7 @@ class CZipStorage {
   int current_disk_ = -1;
   int span_mode_ = kSingleFile;
   int volume_count_ = 0;
+  bool read_only_ = false;
 };
 
 }  // namespace quarnix::zip

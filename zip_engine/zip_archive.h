@@ -105,11 +105,13 @@ class CZipArchive {
   void ReadIntoBuffer();
   void WriteWaiting();
   void CheckRoomFor(uint64_t count) const;
+  void CheckEntryOrder() const;
   void DeleteInternal(int index);
   uint32_t MoveData(uint32_t start, uint32_t end);
   void ReleaseEntryState();
   void RecoverAfterError();
   [[noreturn]] void ThrowError(int number) const;
+  [[noreturn]] void ThrowTooLarge() const;
 
   CZipStorage storage_;
   CZipCentralDirectory central_dir_;
@@ -123,10 +125,11 @@ class CZipArchive {
   uint32_t crc_ = 0;
   uint64_t total_in_ = 0;
   uint64_t total_out_ = 0;
-  // Where the entries added since opening start (the cut-off old central directory), and
-  // whether the headers no longer describe the file (an interrupted deletion).
-  uint64_t first_new_offset_ = 0;
-  bool added_entries_ = false;
+  // Where the entry being written starts (to drop it after an error), where the data of the
+  // entry being read ends (to reach its descriptor when not all was read), and whether the
+  // headers no longer describe the file (an interrupted deletion).
+  uint64_t new_entry_start_ = 0;
+  uint64_t data_end_ = 0;
   bool headers_damaged_ = false;
 };
 

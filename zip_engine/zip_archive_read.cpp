@@ -1,0 +1,172 @@
+// Reading entries: decompressing and decrypting through the 16384-byte I/O buffer, checking
+// the CRC, and extracting to a file below a target folder.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/file/file.h"
+#include "platform/file/file_attributes.h"
+#include "zip_engine/extract_path.h"
+#include "zip_engine/zip_archive.h"
+#include "zip_engine/zlib_stream.h"
+
+namespace quarnix::zip {
+
+bool CZipArchive::OpenFile(int index) {
+  if (IsClosed() || !central_dir_.IsValidIndex(index) || file_state_ != kNothing) return false;
+  const CZipEntryHeader& entry = central_dir_.header(index);
+  // Refused before anything is positioned or allocated, so a refusal leaves no entry open.
+  if (entry.IsEncrypted() && password_.empty()) return false;
+  try {
+    io_buffer_.Allocate(kIoBufferSize);
+    central_dir_.OpenFile(index);
+    uint64_t data_start = storage_.GetPosition();
+    compressed_left_ = entry.compressed_size_;
+    if (entry.IsEncrypted()) {
+      if (compressed_left_ < kEncryptionHeaderSize) ThrowError(kErrorBadZipFile);
+      uint8_t header[kEncryptionHeaderSize];
+      storage_.Read(header, sizeof(header), false);
+      uint8_t check = entry.HasDescriptor() ? static_cast<uint8_t>(entry.time_ >> 8)
+                                            : static_cast<uint8_t>(entry.crc32_ >> 24);
+      if (!crypto_.CheckHeader(password_.view(), header, check)) ThrowError(kErrorBadPassword);
+      compressed_left_ -= kEncryptionHeaderSize;
+    }
+    if (entry.method_ == 8) {
+      int result = stream_->InitInflate();
+      if (result != Z_OK) ThrowError(result);
+    } else if (entry.method_ != 0) {
+      ThrowError(kErrorBadZipFile);
+    }
+    data_end_ = data_start + entry.compressed_size_;
+  } catch (...) {
+    ReleaseEntryState();
+    throw;
+  }
+  z_stream& stream = stream_->get();
+  stream.next_in = nullptr;
+  stream.avail_in = 0;
+  uncompressed_left_ = entry.uncompressed_size_;
+  crc_ = 0;
+  total_out_ = 0;
+  file_state_ = kExtract;
+  return true;
+}
+
+void CZipArchive::ReadIntoBuffer() {
+  uint32_t n = std::min<uint32_t>(kIoBufferSize, compressed_left_);
+  storage_.Read(io_buffer_.data(), n, false);
+  if (central_dir_.current()->IsEncrypted()) crypto_.DecodeBuffer(io_buffer_.data(), n);
+  compressed_left_ -= n;
+  z_stream& stream = stream_->get();
+  stream.next_in = io_buffer_.data();
+  stream.avail_in = n;
+}
+
+uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
+  if (file_state_ != kExtract || buffer == nullptr || count == 0) return 0;
+  const CZipEntryHeader& entry = *central_dir_.current();
+  z_stream& stream = stream_->get();
+  auto* out = static_cast<uint8_t*>(buffer);
+  uint32_t room = std::min(count, uncompressed_left_);
+  bool force = room == 0 && compressed_left_ > 0;
+  uint32_t produced = 0;
+  while (room > 0 || (force && compressed_left_ > 0)) {
+    if (stream.avail_in == 0 && compressed_left_ > 0) ReadIntoBuffer();
+    uint32_t n = 0;
+    if (entry.method_ == 8) {
+      stream.next_out = out + produced;
+      stream.avail_out = room;
+      int result = inflate(&stream, Z_SYNC_FLUSH);
+      n = room - stream.avail_out;
+      crc_ = crc32(crc_, out + produced, n);
+      produced += n;
+      room -= n;
+      uncompressed_left_ -= n;
+      total_out_ += n;
+      if (result == Z_STREAM_END) break;
+      if (result != Z_OK && result != Z_NEED_DICT) ThrowError(result);
+      // No output and nothing left to feed: the data ends early. Stop instead of spinning.
+      if (n == 0 && stream.avail_in == 0 && compressed_left_ == 0) break;
+    } else {
+      n = std::min(stream.avail_in, room);
+      if (n == 0) break;  // stored data shorter than its size
+      std::memcpy(out + produced, stream.next_in, n);
+      crc_ = crc32(crc_, out + produced, n);
+      stream.next_in += n;
+      stream.avail_in -= n;
+      produced += n;
+      room -= n;
+      uncompressed_left_ -= n;
+      total_out_ += n;
+    }
+  }
+  return produced;
+}
+
+int CZipArchive::CloseFile(const std::string& path, bool after_exception) {
+  if (file_state_ != kExtract) return 0;
+  const CZipEntryHeader& entry = *central_dir_.current();
+  int result = 1;
+  if (!after_exception) {
+    if (uncompressed_left_ == 0) {
+      if (crc_ != entry.crc32_) ThrowError(kErrorBadCrc);
+    } else {
+      result = -1;
+    }
+    if (entry.method_ == 8) stream_->EndInflate();
+    if (!path.empty()) {
+      if (!platform::SetFileTime(path, entry.GetTime())) {
+        result = 0;
+      } else if (!platform::SetFileAttributes(path, entry.external_attributes_)) {
+        result = -2;
+      }
+    }
+  }
+  try {
+    if (entry.HasDescriptor()) {
+      bool all_read = compressed_left_ == 0 && stream_->get().avail_in == 0;
+      // The descriptor follows the data; an entry read only in part is skipped to its end
+      // first. In a volume set that position cannot be reached, so the check is skipped.
+      if (!all_read && storage_.IsSpanMode() == 0) storage_.Seek(data_end_);
+      if (all_read || storage_.IsSpanMode() == 0) central_dir_.CloseFile();
+    }
+  } catch (...) {
+    ReleaseEntryState();
+    throw;
+  }
+  ReleaseEntryState();
+  return result;
+}
+
+bool CZipArchive::ExtractFile(int index, const std::string& target_folder, bool keep_folders,
+                              const std::string& new_name, uint32_t buffer_size) {
+  CZipEntryHeader entry;
+  if (buffer_size == 0 || target_folder.empty() || !GetFileInfo(entry, index)) return false;
+  std::string name = new_name.empty() ? entry.GetFileName() : new_name;
+  std::string part;
+  if (!MakeExtractPart(name, keep_folders, entry.IsDirectory(), part)) return false;
+  std::string root = target_folder;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  std::string full_path = (root == "/" ? std::string() : root) + "/" + part;
+  if (ReachesThroughLink(root, part)) return false;
+
+  if (entry.IsDirectory()) {
+    CreateFolderPath(full_path);
+    platform::SetFileAttributes(full_path, entry.external_attributes_);
+    return true;
+  }
+  if (!OpenFile(index)) return false;
+  CreateFolderPath(FolderPart(full_path));
+  platform::File output;
+  // A link placed at the file's own name after the check above is not followed either.
+  output.Open(full_path, platform::FileMode::kCreate, true);
+  CZipBuffer buffer(buffer_size);
+  uint32_t n = 0;
+  do {
+    n = ReadFile(buffer.data(), buffer_size);
+    output.Write(buffer.data(), n);
+  } while (n == buffer_size);
+  output.Close();
+  return CloseFile(full_path) == 1;
+}
+
+}  // namespace quarnix::zip
