@@ -25,9 +25,9 @@ std::string MailServiceUninstallCommand(std::string_view installation_folder);
 
 // The vendor-key values the service reads its configuration from.
 inline constexpr std::array<std::string_view, 19> kMailServiceSettings = {
-    kMailPath,        kMailRecycleBin,  kMailLog,         kUserName,          kPassword,
-    kMailFlag,        kHostFlag,        kMailRetries,     kMailTimer,         kMailThreads,
-    kHostLogging,     kDnsLookup,       kDnsServer,       kFinallyDd,         kDnsTimeout,
+    kMailPath,        kMailRecycleBin,    kMailLog,       kUserName,          kPassword,
+    kMailFlag,        kHostFlag,          kMailRetries,   kMailTimer,         kMailThreads,
+    kHostLogging,     kDnsLookup,         kDnsServer,     kFinallyDd,         kDnsTimeout,
     kMailServersInfo, kHostLoggingFields, kDeleteHostLog, kDeleteHostLogDays,
 };
 

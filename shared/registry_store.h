@@ -28,10 +28,8 @@ inline constexpr const char* kTypeMismatchMessage =
 // A REG_SZ value is read into 256 bytes, its terminator included; a REG_BINARY one into 255.
 inline constexpr std::size_t kStringReadBuffer = 256;
 inline constexpr std::size_t kBinaryReadLimit = 255;
-inline constexpr const char* kStringTooLargeMessage =
-    "The registry value is larger than 256 bytes";
-inline constexpr const char* kBinaryTooLargeMessage =
-    "The registry value is larger than 255 bytes";
+inline constexpr const char* kStringTooLargeMessage = "The registry value is larger than 256 bytes";
+inline constexpr const char* kBinaryTooLargeMessage = "The registry value is larger than 255 bytes";
 
 class RegistryStore {
  public:

@@ -35,7 +35,7 @@ class RegistryStoreTest : public ::testing::Test {
 enum class Read { kString, kDword, kBinary };
 
 bool ReadWith(Read read, RegistryRoot root, std::string_view subkey, std::string_view name,
-         std::string* text) {
+              std::string* text) {
   switch (read) {
     case Read::kString:
       return RegistryStore::ReadString(root, subkey, name, text);
@@ -83,11 +83,11 @@ TEST_F(RegistryStoreTest, ReadsGiveTheValueOrTheMessage) {
       {"key in other case", Read::kString, HKEY_LOCAL_MACHINE, "software\\HALVORN\\quarnix",
        "InstallationPath", true, "/opt/quarnix"},
       {"empty string", Read::kString, HKEY_LOCAL_MACHINE, key.c_str(), "Empty", true, ""},
-      {"string without terminator", Read::kString, HKEY_LOCAL_MACHINE, key.c_str(),
-       "Unterminated", true, "abc"},
+      {"string without terminator", Read::kString, HKEY_LOCAL_MACHINE, key.c_str(), "Unterminated",
+       true, "abc"},
       {"default value", Read::kString, HKEY_LOCAL_MACHINE, key.c_str(), "", true, "default"},
-      {"string filling the buffer", Read::kString, HKEY_LOCAL_MACHINE, key.c_str(), "Longest",
-       true, std::string(255, 's')},
+      {"string filling the buffer", Read::kString, HKEY_LOCAL_MACHINE, key.c_str(), "Longest", true,
+       std::string(255, 's')},
       {"string over the buffer", Read::kString, HKEY_LOCAL_MACHINE, key.c_str(), "TooLong", false,
        kStringTooLargeMessage},
       {"expand string as string", Read::kString, HKEY_LOCAL_MACHINE, key.c_str(), "Expand", false,
@@ -108,8 +108,8 @@ TEST_F(RegistryStoreTest, ReadsGiveTheValueOrTheMessage) {
        true, std::string("\x41\x42\x00\x43", 4)},
       {"binary of length 0", Read::kBinary, HKEY_LOCAL_MACHINE, key.c_str(), "NoBytes", false,
        kTypeMismatchMessage},
-      {"binary of 255 bytes", Read::kBinary, HKEY_LOCAL_MACHINE, key.c_str(), "BinaryLongest",
-       true, std::string(255, '\x00')},
+      {"binary of 255 bytes", Read::kBinary, HKEY_LOCAL_MACHINE, key.c_str(), "BinaryLongest", true,
+       std::string(255, '\x00')},
       {"binary over 255 bytes", Read::kBinary, HKEY_LOCAL_MACHINE, key.c_str(), "BinaryTooLong",
        false, kBinaryTooLargeMessage},
       {"string as binary", Read::kBinary, HKEY_LOCAL_MACHINE, key.c_str(), "InstallationPath",
@@ -137,12 +137,18 @@ TEST_F(RegistryStoreTest, WriteDwordReadsDecimalTextAsStrtoulDoes) {
     const char* stored;
   };
   const Case cases[] = {
-      {"12abc", "12"},        {"", "0"},
-      {"abc", "0"},           {"-1", "4294967295"},
-      {"-5", "4294967291"},   {"99999999999", "4294967295"},
-      {"-99999999999", "4294967295"}, {"4294967295", "4294967295"},
-      {"4294967296", "4294967295"},   {" \t\n+42", "42"},
-      {"0x10", "0"},          {"- 5", "0"},
+      {"12abc", "12"},
+      {"", "0"},
+      {"abc", "0"},
+      {"-1", "4294967295"},
+      {"-5", "4294967291"},
+      {"99999999999", "4294967295"},
+      {"-99999999999", "4294967295"},
+      {"4294967295", "4294967295"},
+      {"4294967296", "4294967295"},
+      {" \t\n+42", "42"},
+      {"0x10", "0"},
+      {"- 5", "0"},
       {"007", "7"},
   };
   for (const Case& test : cases) {
@@ -158,9 +164,9 @@ TEST_F(RegistryStoreTest, WriteDwordReadsDecimalTextAsStrtoulDoes) {
 TEST_F(RegistryStoreTest, WritesCreateMissingParentsAndStoreTheirOwnType) {
   const std::string key = std::string(kVendorKey) + "\\QelZIP\\Deep";
   EXPECT_EQ(RegistryStore::WriteString(HKEY_LOCAL_MACHINE, key, "Name", "text"), "");
-  EXPECT_EQ(RegistryStore::WriteBinary(HKEY_LOCAL_MACHINE, key, "Secret",
-                                       std::string("\x00\x01\x00", 3)),
-            "");
+  EXPECT_EQ(
+      RegistryStore::WriteBinary(HKEY_LOCAL_MACHINE, key, "Secret", std::string("\x00\x01\x00", 3)),
+      "");
   std::string text;
   EXPECT_TRUE(RegistryStore::ReadString(HKEY_LOCAL_MACHINE, key, "NAME", &text));
   EXPECT_EQ(text, "text");
@@ -183,8 +189,7 @@ TEST_F(RegistryStoreTest, WritesCreateMissingParentsAndStoreTheirOwnType) {
 TEST_F(RegistryStoreTest, CreateAndDeleteKeys) {
   const std::string component = std::string(kVendorKey) + "\\QelZIP";
   EXPECT_EQ(RegistryStore::CreateKey(HKEY_LOCAL_MACHINE, component), "");
-  EXPECT_EQ(RegistryStore::CreateKey(HKEY_LOCAL_MACHINE, "software\\halvorn\\quarnix\\QELZIP"),
-            "");
+  EXPECT_EQ(RegistryStore::CreateKey(HKEY_LOCAL_MACHINE, "software\\halvorn\\quarnix\\QELZIP"), "");
   EXPECT_EQ(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, component), 0);
 
   EXPECT_EQ(RegistryStore::DeleteKey(HKEY_LOCAL_MACHINE, kVendorKey), kAccessDenied);
@@ -236,20 +241,19 @@ TEST_F(RegistryStoreTest, ReadByPathSplitsAtTheFirstBackslash) {
   const Case cases[] = {
       {"gate read", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix", "EnableSentrel", 1, true,
        "1"},
-      {"root name in lower case", "hkey_local_machine\\software\\halvorn\\quarnix",
-       "EnableSentrel", 1, true, "1"},
+      {"root name in lower case", "hkey_local_machine\\software\\halvorn\\quarnix", "EnableSentrel",
+       1, true, "1"},
       {"trailing backslashes", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix\\\\",
        "EnableSentrel", 1, true, "1"},
       {"default value", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix", "", 0, true, "default"},
       {"value of the root", "HKEY_LOCAL_MACHINE\\", "AtRoot", 0, true, "root value"},
-      {"wrong type for selector", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix",
-       "EnableSentrel", 0, false, kTypeMismatchMessage},
+      {"wrong type for selector", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix", "EnableSentrel",
+       0, false, kTypeMismatchMessage},
       {"short root name", "HKLM\\SOFTWARE\\Halvorn\\Quarnix", "EnableSentrel", 1, false,
        kInvalidHandle},
       {"no backslash", "HKEY_LOCAL_MACHINE", "AtRoot", 0, false, kInvalidHandle},
       {"empty path", "", "EnableSentrel", 1, false, kInvalidHandle},
-      {"missing key", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Nobody", "EnableSentrel", 1, false,
-       kNotFound},
+      {"missing key", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Nobody", "EnableSentrel", 1, false, kNotFound},
       {"selector 2", "HKLM", "EnableSentrel", 2, true, "caller's text"},
       {"selector -1", "", "", -1, true, "caller's text"},
   };

@@ -12,9 +12,14 @@ namespace {
 
 using Mode = RegistryDatabase::Mode;
 
-constexpr std::array<std::string_view, 8> kRootNames = {
-    "",          "HKEY_CLASSES_ROOT", "HKEY_CURRENT_CONFIG",   "HKEY_CURRENT_USER",
-    "HKEY_LOCAL_MACHINE", "HKEY_USERS", "HKEY_PERFORMANCE_DATA", "HKEY_DYN_DATA"};
+constexpr std::array<std::string_view, 8> kRootNames = {"",
+                                                        "HKEY_CLASSES_ROOT",
+                                                        "HKEY_CURRENT_CONFIG",
+                                                        "HKEY_CURRENT_USER",
+                                                        "HKEY_LOCAL_MACHINE",
+                                                        "HKEY_USERS",
+                                                        "HKEY_PERFORMANCE_DATA",
+                                                        "HKEY_DYN_DATA"};
 
 bool IsRoot(RegistryRoot root) {
   const int number = static_cast<int>(root);
@@ -35,8 +40,8 @@ int FindKey(RegistryDatabase* database, RegistryRoot root, std::string_view fold
             bool* found, std::int64_t* id) {
   *found = false;
   RegistryStatement find;
-  int code = database->Prepare(
-      "SELECT id FROM registry_keys WHERE root = ?1 AND folded_path = ?2", &find);
+  int code =
+      database->Prepare("SELECT id FROM registry_keys WHERE root = ?1 AND folded_path = ?2", &find);
   if (code != kErrorSuccess || database->empty()) return code;
   find.BindInt(1, static_cast<int>(root));
   find.BindText(2, folded_path);
@@ -100,10 +105,10 @@ int DeleteKeyRows(RegistryDatabase* database, RegistryRoot root, std::string_vie
             "WHERE root = ?1 AND (folded_path = ?2 OR (folded_path >= ?3 AND folded_path < ?4)))"
           : "DELETE FROM registry_values WHERE key_id IN (SELECT id FROM registry_keys "
             "WHERE root = ?1 AND folded_path = ?2)";
-  const char* const kKeys =
-      with_subtree ? "DELETE FROM registry_keys WHERE root = ?1 AND "
-                     "(folded_path = ?2 OR (folded_path >= ?3 AND folded_path < ?4))"
-                   : "DELETE FROM registry_keys WHERE root = ?1 AND folded_path = ?2";
+  const char* const kKeys = with_subtree
+                                ? "DELETE FROM registry_keys WHERE root = ?1 AND "
+                                  "(folded_path = ?2 OR (folded_path >= ?3 AND folded_path < ?4))"
+                                : "DELETE FROM registry_keys WHERE root = ?1 AND folded_path = ?2";
   const std::string below = std::string(folded_path) + "\\";
   const std::string beyond = std::string(folded_path) + "]";
   for (const char* sql : {kValues, kKeys}) {
@@ -305,8 +310,8 @@ int RegistryEnumSubkeys(RegistryRoot root, std::string_view subkey,
   code = RequireKey(&database, root, path, &id);
   if (code != kErrorSuccess || database.empty()) return code;
   RegistryStatement list;
-  code = database.Prepare(
-      "SELECT name FROM registry_keys WHERE parent = ?1 ORDER BY folded_path", &list);
+  code = database.Prepare("SELECT name FROM registry_keys WHERE parent = ?1 ORDER BY folded_path",
+                          &list);
   if (code != kErrorSuccess) return code;
   list.BindInt(1, id);
   while (list.Next(&code)) names->push_back(list.ColumnText(0));
@@ -331,8 +336,8 @@ int RegistryEnumValues(RegistryRoot root, std::string_view subkey,
   if (code != kErrorSuccess) return code;
   list.BindInt(1, id);
   while (list.Next(&code)) {
-    values->push_back({list.ColumnText(0), static_cast<std::uint32_t>(list.ColumnInt(1)),
-                       list.ColumnBlob(2)});
+    values->push_back(
+        {list.ColumnText(0), static_cast<std::uint32_t>(list.ColumnInt(1)), list.ColumnBlob(2)});
   }
   return code;
 }

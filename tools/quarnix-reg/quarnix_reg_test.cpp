@@ -1,0 +1,248 @@
+// End-to-end: the built quarnix-reg program against a registry file in a fresh folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/testing/temp_folder.h"
+
+namespace quarnix::reg {
+namespace {
+
+struct Result {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class QuarnixRegTest : public ::testing::Test {
+ protected:
+  QuarnixRegTest() : registry_(temp_.Join("registry.db")) {}
+
+  // The command line that runs the program on this test's registry.
+  std::string CommandLine(const std::vector<std::string>& args) const {
+    std::string command =
+        "QUARNIX_REGISTRY=" + ShellQuote(registry_) + " " + ShellQuote(QUARNIX_REG_PROGRAM);
+    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    return command;
+  }
+
+  Result Reg(const std::vector<std::string>& args) const {
+    const std::string command = CommandLine(args) + " >" + ShellQuote(temp_.Join("out")) + " 2>" +
+                                ShellQuote(temp_.Join("err")) + "; echo $? >" +
+                                ShellQuote(temp_.Join("code"));
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return {std::atoi(temp_.ReadFile("code").c_str()), temp_.ReadFile("out"),
+            temp_.ReadFile("err")};
+  }
+
+  // Runs the program and expects success.
+  std::string Ok(const std::vector<std::string>& args) const {
+    const Result result = Reg(args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return result.out;
+  }
+
+  quarnix::testing::TempFolder temp_;
+  std::string registry_;
+};
+
+constexpr const char* kVendor = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix";
+
+TEST_F(QuarnixRegTest, ValuesPrintAloneOnOneLine) {
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* data;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"InstallationPath", "REG_SZ", "/opt/quarnix suite", "/opt/quarnix suite\n"},
+      {"", "REG_SZ", "default", "default\n"},
+      {"Blank", "REG_SZ", "", "\n"},
+      {"EnableSentrel", "REG_DWORD", "4294967295", "4294967295\n"},
+      {"Zero", "REG_DWORD", "0", "0\n"},
+      {"LoginPassword", "REG_BINARY", "4100FF0000", "4100ff0000\n"},
+      {"NoBytes", "REG_BINARY", "", "\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Ok({"add", kVendor, "--value", test.name, "--type", test.type, "--data", test.data});
+    EXPECT_EQ(Ok({"query", kVendor, "--value", test.name}), test.printed);
+  }
+}
+
+TEST_F(QuarnixRegTest, KeysAreFoundInAnyLetterCaseAndListedAsCreated) {
+  Ok({"add", kVendor, "--value", "MailPath", "--type", "REG_SZ", "--data", "/var/mail"});
+  Ok({"add", std::string(kVendor) + "\\QelZIP"});
+  EXPECT_EQ(Ok({"query", "hkey_local_machine\\software\\HALVORN\\quarnix", "--value", "MAILPATH"}),
+            "/var/mail\n");
+  EXPECT_EQ(
+      Ok({"query", std::string(kVendor) + "\\"}),
+      std::string(kVendor) + "\n    MailPath    REG_SZ    /var/mail\n\n" + kVendor + "\\QelZIP\n");
+  const Result missing = Reg({"query", std::string(kVendor) + "\\QelSMTP"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "The system cannot find the file specified.\n");
+}
+
+TEST_F(QuarnixRegTest, AKeyWithSubkeysIsNotDeleted) {
+  Ok({"add", "HKEY_CLASSES_ROOT\\CLSID\\{1}\\InprocServer32"});
+  const Result refused = Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID\\{1}"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "Access is denied.\n");
+  EXPECT_EQ(Reg({"query", "HKEY_CLASSES_ROOT\\CLSID\\{1}\\InprocServer32"}).exit_code, 0);
+
+  Ok({"delete", "HKEY_CLASSES_ROOT\\clsid\\{1}\\inprocserver32"});
+  Ok({"delete", "HKEY_CLASSES_ROOT\\CLSID\\{1}"});
+  const Result gone = Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID\\{1}"});
+  EXPECT_EQ(gone.exit_code, 1);
+  EXPECT_EQ(gone.err, "The system cannot find the file specified.\n");
+
+  Ok({"add", "HKEY_CLASSES_ROOT\\CLSID", "--value", "V", "--type", "REG_DWORD", "--data", "1"});
+  Ok({"delete", "HKEY_CLASSES_ROOT\\CLSID", "--value", "v"});
+  EXPECT_EQ(Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID", "--value", "V"}).exit_code, 1);
+}
+
+TEST_F(QuarnixRegTest, ExportThenImportRestoresADeletedTree) {
+  const std::string component = std::string(kVendor) + "\\QelZIP";
+  Ok({"add", kVendor, "--value", "InstallationPath", "--type", "REG_SZ", "--data",
+      "C:\\Quarnix \"x\""});
+  Ok({"add", kVendor, "--value", "", "--type", "REG_SZ", "--data", "default"});
+  Ok({"add", kVendor, "--value", "EnableSentrel", "--type", "REG_DWORD", "--data", "4294967295"});
+  Ok({"add", component, "--value", "LoginPassword", "--type", "REG_BINARY", "--data",
+      "00414200430000"});
+  Ok({"add", component + "\\Deeper"});
+  const std::string file = temp_.Join("quarnix.reg");
+  Ok({"export", kVendor, file});
+  const std::string exported = temp_.ReadFile("quarnix.reg");
+
+  Ok({"delete", component + "\\Deeper"});
+  Ok({"delete", component});
+  Ok({"delete", kVendor});
+  EXPECT_EQ(Reg({"query", kVendor}).exit_code, 1);
+
+  Ok({"import", file});
+  EXPECT_EQ(Ok({"query", kVendor, "--value", "InstallationPath"}), "C:\\Quarnix \"x\"\n");
+  EXPECT_EQ(Ok({"query", kVendor, "--value", ""}), "default\n");
+  EXPECT_EQ(Ok({"query", kVendor, "--value", "EnableSentrel"}), "4294967295\n");
+  EXPECT_EQ(Ok({"query", component, "--value", "LoginPassword"}), "00414200430000\n");
+  Ok({"query", component + "\\Deeper"});
+  Ok({"export", kVendor, file});
+  EXPECT_EQ(temp_.ReadFile("quarnix.reg"), exported);
+}
+
+TEST_F(QuarnixRegTest, AMalformedImportWritesNothing) {
+  const std::string file = temp_.WriteFile(
+      "bad.reg",
+      "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\First]\n"
+      "\"A\"=dword:00000001\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Second]\n\"B\"=hex:41,4\n"
+      "\"C\"=dword:000000001\n");
+  const Result result = Reg({"import", file});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, file + ": line 8: dword: needs 1 to 8 hex digits\n");
+  EXPECT_EQ(Reg({"query", "HKEY_LOCAL_MACHINE\\SOFTWARE\\First"}).exit_code, 1);
+
+  const Result missing = Reg({"import", temp_.Join("absent.reg")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+}
+
+TEST_F(QuarnixRegTest, ADamagedRegistryIsReportedAndLeftAlone) {
+  const std::string garbage(3000, '\x13');
+  temp_.WriteFile("registry.db", garbage);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"query", kVendor},
+        {"add", kVendor, "--value", "A", "--type", "REG_SZ", "--data", "x"},
+        {"delete", kVendor}}) {
+    const Result result = Reg(args);
+    EXPECT_EQ(result.exit_code, 1) << args[0];
+    EXPECT_EQ(result.err, "The configuration registry database is corrupt.\n") << args[0];
+  }
+  EXPECT_EQ(temp_.ReadFile("registry.db"), garbage);
+}
+
+TEST_F(QuarnixRegTest, TwoProgramsWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 15;
+  std::string script;
+  for (const char* writer : {"One", "Two"}) {
+    script += "(i=0; while [ $i -lt " + std::to_string(kWrites) + " ]; do " +
+              CommandLine({"add", std::string(kVendor) + "\\" + writer, "--value", "V"}) +
+              "$i --type REG_DWORD --data $i || exit 1; i=$((i+1)); done) & ";
+  }
+  script += "wait";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  for (const char* writer : {"One", "Two"}) {
+    for (int i = 0; i < kWrites; ++i) {
+      EXPECT_EQ(
+          Ok({"query", std::string(kVendor) + "\\" + writer, "--value", "V" + std::to_string(i)}),
+          std::to_string(i) + "\n")
+          << writer << i;
+    }
+  }
+}
+
+TEST_F(QuarnixRegTest, UsageErrorsExitTwo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string key = kVendor;
+  const Case cases[] = {
+      {"no command", {}, "no command given"},
+      {"unknown command", {"list", key}, "unknown command \"list\""},
+      {"query without key", {"query"}, "query takes 1 argument"},
+      {"query with two keys", {"query", key, key}, "query takes 1 argument"},
+      {"export without file", {"export", key}, "export takes 2 arguments"},
+      {"unknown option", {"query", key, "--verbose"}, "unknown option --verbose"},
+      {"option without argument", {"query", key, "--value"}, "--value needs an argument"},
+      {"option twice", {"delete", key, "--value", "a", "--value", "b"}, "--value is given twice"},
+      {"option not taken", {"import", "f.reg", "--value", "a"}, "import does not take --value"},
+      {"type without data",
+       {"add", key, "--value", "A", "--type", "REG_SZ"},
+       "add needs --value, --type and --data together"},
+      {"unknown type",
+       {"add", key, "--value", "A", "--type", "REG_QWORD", "--data", "1"},
+       "unknown type \"REG_QWORD\": REG_SZ, REG_DWORD or REG_BINARY"},
+      {"dword with letters",
+       {"add", key, "--value", "A", "--type", "REG_DWORD", "--data", "12abc"},
+       "REG_DWORD data is a decimal number from 0 to 4294967295"},
+      {"negative dword",
+       {"add", key, "--value", "A", "--type", "REG_DWORD", "--data", "-1"},
+       "REG_DWORD data is a decimal number from 0 to 4294967295"},
+      {"dword too large",
+       {"add", key, "--value", "A", "--type", "REG_DWORD", "--data", "4294967296"},
+       "REG_DWORD data is a decimal number from 0 to 4294967295"},
+      {"odd hex",
+       {"add", key, "--value", "A", "--type", "REG_BINARY", "--data", "414"},
+       "REG_BINARY data needs whole hex pairs"},
+      {"not hex",
+       {"add", key, "--value", "A", "--type", "REG_BINARY", "--data", "4g"},
+       "REG_BINARY data holds \"4g\", which is not a hex pair"},
+      {"short root name",
+       {"query", "HKLM\\SOFTWARE"},
+       "unknown root key in \"HKLM\\SOFTWARE\": a key begins with a full root name such as "
+       "HKEY_LOCAL_MACHINE"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Result result = Reg(test.args);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "quarnix-reg: " + test.message);
+    EXPECT_NE(result.err.find("usage: quarnix-reg query KEY"), std::string::npos);
+  }
+  // Nothing was written by any of them.
+  EXPECT_EQ(Reg({"query", key}).exit_code, 1);
+}
+
+}  // namespace
+}  // namespace quarnix::reg
