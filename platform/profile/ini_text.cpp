@@ -7,6 +7,21 @@ namespace {
 
 using Kind = IniLine::Kind;
 
+// Calls `visit` for each line after the header of the first section of that name, up to the
+// next header; `visit` returns false to stop.
+template <typename Visitor>
+void ForEachLineInSection(std::string_view content, std::string_view section, Visitor&& visit) {
+  bool inside = false;
+  ForEachIniLine(content, [&](const IniLine& line) {
+    if (line.kind == Kind::kSection) {
+      if (inside) return false;
+      inside = EqualsNoCase(line.name, section);
+      return true;
+    }
+    return !inside || visit(line);
+  });
+}
+
 // Where the first section of a name lies, and the first line of a key in it.
 struct Location {
   bool section_found = false;
@@ -74,16 +89,8 @@ std::vector<std::string> IniSectionNames(std::string_view content) {
 
 std::vector<std::string> IniSectionLines(std::string_view content, std::string_view section) {
   std::vector<std::string> lines;
-  bool inside = false;
-  bool done = false;
-  ForEachIniLine(content, [&](const IniLine& line) {
-    if (line.kind == Kind::kSection) {
-      if (inside) return false;
-      inside = !done && EqualsNoCase(line.name, section);
-      done = inside;
-    } else if (inside && (line.kind == Kind::kEntry || line.kind == Kind::kText)) {
-      lines.emplace_back(line.text);
-    }
+  ForEachLineInSection(content, section, [&](const IniLine& line) {
+    if (line.kind == Kind::kEntry || line.kind == Kind::kText) lines.emplace_back(line.text);
     return true;
   });
   return lines;
@@ -91,16 +98,10 @@ std::vector<std::string> IniSectionLines(std::string_view content, std::string_v
 
 std::string IniValue(std::string_view content, std::string_view section, std::string_view key) {
   std::string_view value;
-  bool inside = false;
-  ForEachIniLine(content, [&](const IniLine& line) {
-    if (line.kind == Kind::kSection) {
-      if (inside) return false;
-      inside = EqualsNoCase(line.name, section);
-    } else if (inside && line.kind == Kind::kEntry && EqualsNoCase(line.name, key)) {
-      value = line.value;
-      return false;
-    }
-    return true;
+  ForEachLineInSection(content, section, [&](const IniLine& line) {
+    if (line.kind != Kind::kEntry || !EqualsNoCase(line.name, key)) return true;
+    value = line.value;
+    return false;
   });
   return std::string(value);
 }
@@ -133,14 +134,8 @@ std::string SetIniValue(std::string_view content, std::string_view section, std:
 std::string DeleteIniKey(std::string_view content, std::string_view section, std::string_view key) {
   std::string result;
   size_t copied = 0;
-  bool inside = false;
-  bool done = false;
-  ForEachIniLine(content, [&](const IniLine& line) {
-    if (line.kind == Kind::kSection) {
-      if (inside) return false;
-      inside = !done && EqualsNoCase(line.name, section);
-      done = inside;
-    } else if (inside && line.kind == Kind::kEntry && EqualsNoCase(line.name, key)) {
+  ForEachLineInSection(content, section, [&](const IniLine& line) {
+    if (line.kind == Kind::kEntry && EqualsNoCase(line.name, key)) {
       result.append(content.substr(copied, line.begin - copied));
       copied = line.end;
     }
