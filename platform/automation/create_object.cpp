@@ -1,0 +1,96 @@
+#include "platform/automation/create_object.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/automation/component_server.h"
+#include "platform/automation/library.h"
+#include "platform/errors/error_codes.h"
+#include "platform/registry/registry.h"
+
+namespace quarnix::automation {
+namespace {
+
+// The default value of HKEY_CLASSES_ROOT\key as text, or false.
+bool ReadClassesDefault(const std::string& key, std::string* text) {
+  platform::RegistryValue value;
+  if (platform::RegistryQueryValue(platform::RegistryRoot::kClassesRoot, key, "", &value) != 0 ||
+      (value.type != platform::kRegSz && value.type != platform::kRegExpandSz)) {
+    return false;
+  }
+  *text = platform::TextOfStringData(value.data);
+  return true;
+}
+
+bool ReadProgIdClsid(const std::string& prog_id, Guid* clsid) {
+  std::string text;
+  if (!ReadClassesDefault(prog_id + "\\CLSID", &text)) return false;
+  const auto parsed = ParseGuid(text);
+  if (!parsed) return false;
+  *clsid = *parsed;
+  return true;
+}
+
+// The loaded library for `path`; loaded once and never unloaded.
+HRESULT LoadedGetClassObject(const std::string& path, DllGetClassObjectFunction* function,
+                             std::string* detail) {
+  static std::mutex mutex;
+  static auto& libraries = *new std::map<std::string, Library>();
+  std::lock_guard lock(mutex);
+  auto found = libraries.find(path);
+  if (found == libraries.end()) {
+    Library library(path);
+    if (!library.IsLoaded()) {
+      if (detail != nullptr) *detail = library.error();
+      return HresultFromWin32(platform::kErrorModNotFound);
+    }
+    found = libraries.emplace(path, std::move(library)).first;
+  }
+  *function = reinterpret_cast<DllGetClassObjectFunction>(
+      found->second.Symbol(kDllGetClassObjectName));
+  if (*function == nullptr) {
+    if (detail != nullptr) *detail = path + ": " + kDllGetClassObjectName + " not exported";
+    return HresultFromWin32(platform::kErrorProcNotFound);
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT ClsidFromProgId(std::string_view prog_id, Guid* clsid) {
+  if (clsid == nullptr) return E_POINTER;
+  if (prog_id.empty()) return CO_E_CLASSSTRING;
+  const std::string name(prog_id);
+  if (ReadProgIdClsid(name, clsid)) return S_OK;
+  std::string current;
+  if (ReadClassesDefault(name + "\\CurVer", &current) && !current.empty() &&
+      ReadProgIdClsid(current, clsid)) {
+    return S_OK;
+  }
+  return CO_E_CLASSSTRING;
+}
+
+HRESULT CreateObject(std::string_view prog_id, IDispatch** object, std::string* detail) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  Guid clsid;
+  HRESULT hr = ClsidFromProgId(prog_id, &clsid);
+  if (Failed(hr)) return hr;
+
+  std::string path;
+  if (!ReadClassesDefault("CLSID\\" + GuidToString(clsid) + "\\InprocServer32", &path) ||
+      path.empty()) {
+    return REGDB_E_CLASSNOTREG;
+  }
+  DllGetClassObjectFunction get_class_object = nullptr;
+  hr = LoadedGetClassObject(path, &get_class_object, detail);
+  if (Failed(hr)) return hr;
+
+  ComPtr<IClassFactory> factory;
+  hr = get_class_object(clsid, IClassFactory::kIid, factory.PutVoid());
+  if (Failed(hr)) return hr;
+  if (!factory) return E_UNEXPECTED;
+  return factory->CreateInstance(nullptr, IDispatch::kIid, reinterpret_cast<void**>(object));
+}
+
+}  // namespace quarnix::automation

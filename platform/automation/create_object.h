@@ -1,0 +1,25 @@
+// CreateObject(ProgID), as a script host does it: ProgID -> CLSID (directly, or through CurVer),
+// CLSID -> InprocServer32, load the library, DllGetClassObject for IClassFactory, CreateInstance
+// for IDispatch. Libraries stay loaded for the life of the process, as in a script host.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/automation/guid.h"
+#include "platform/automation/interfaces.h"
+
+namespace quarnix::automation {
+
+// CLSIDFromProgID: CO_E_CLASSSTRING when the ProgID is not registered.
+HRESULT ClsidFromProgId(std::string_view prog_id, Guid* clsid);
+
+// On success *object holds an added reference. Failures:
+//   CO_E_CLASSSTRING           the ProgID is not registered
+//   REGDB_E_CLASSNOTREG        the class has no InprocServer32 library
+//   HRESULT_FROM_WIN32(126)    the library cannot be loaded (`detail` gets the loader's text)
+//   HRESULT_FROM_WIN32(127)    the library lacks DllGetClassObject
+//   any status of DllGetClassObject or CreateInstance (CLASS_E_CLASSNOTAVAILABLE, ...)
+HRESULT CreateObject(std::string_view prog_id, IDispatch** object, std::string* detail = nullptr);
+
+}  // namespace quarnix::automation

@@ -1,0 +1,76 @@
+#include "platform/automation/variant_enumerator.h"
+
+#include <algorithm>
+
+#include "platform/automation/module.h"
+
+namespace quarnix::automation {
+
+IEnumVARIANT* VariantEnumerator::Create(std::vector<Variant> items) {
+  auto* enumerator = new VariantEnumerator(
+      std::make_shared<const std::vector<Variant>>(std::move(items)), 0);
+  enumerator->AddRef();
+  return enumerator;
+}
+
+VariantEnumerator::VariantEnumerator(std::shared_ptr<const std::vector<Variant>> items,
+                                     std::size_t position)
+    : items_(std::move(items)), position_(position) {
+  ModuleAddObject();
+}
+
+VariantEnumerator::~VariantEnumerator() { ModuleRemoveObject(); }
+
+HRESULT VariantEnumerator::QueryInterface(const Guid& iid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  if (iid != IUnknown::kIid && iid != IEnumVARIANT::kIid) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  *out = static_cast<IEnumVARIANT*>(this);
+  AddRef();
+  return S_OK;
+}
+
+std::uint32_t VariantEnumerator::AddRef() {
+  return references_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint32_t VariantEnumerator::Release() {
+  const std::uint32_t left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT VariantEnumerator::Next(std::uint32_t count, Variant* items, std::uint32_t* fetched) {
+  if (items == nullptr && count > 0) return E_POINTER;
+  // Windows allows a null `fetched` only when one item is asked for.
+  if (fetched == nullptr && count != 1) return E_POINTER;
+  const std::size_t available = items_->size() - position_;
+  const std::size_t copied = std::min<std::size_t>(count, available);
+  for (std::size_t i = 0; i < copied; ++i) items[i] = (*items_)[position_ + i];
+  position_ += copied;
+  if (fetched != nullptr) *fetched = static_cast<std::uint32_t>(copied);
+  return copied == count ? S_OK : S_FALSE;
+}
+
+HRESULT VariantEnumerator::Skip(std::uint32_t count) {
+  const std::size_t available = items_->size() - position_;
+  const std::size_t skipped = std::min<std::size_t>(count, available);
+  position_ += skipped;
+  return skipped == count ? S_OK : S_FALSE;
+}
+
+HRESULT VariantEnumerator::Reset() {
+  position_ = 0;
+  return S_OK;
+}
+
+HRESULT VariantEnumerator::Clone(IEnumVARIANT** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = new VariantEnumerator(items_, position_);
+  (*out)->AddRef();
+  return S_OK;
+}
+
+}  // namespace quarnix::automation

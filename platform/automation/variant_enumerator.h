@@ -1,0 +1,37 @@
+// The standard enumerator over a fixed list of values (what _NewEnum returns). Clones share the
+// list; each keeps its own position. Counts in the module while it lives.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/automation/interfaces.h"
+
+namespace quarnix::automation {
+
+class VariantEnumerator : public IEnumVARIANT {
+ public:
+  // An enumerator over copies of `items`, as an added reference.
+  static IEnumVARIANT* Create(std::vector<Variant> items);
+
+  HRESULT QueryInterface(const Guid& iid, void** out) override;
+  std::uint32_t AddRef() override;
+  std::uint32_t Release() override;
+
+  HRESULT Next(std::uint32_t count, Variant* items, std::uint32_t* fetched) override;
+  HRESULT Skip(std::uint32_t count) override;
+  HRESULT Reset() override;
+  HRESULT Clone(IEnumVARIANT** out) override;
+
+ private:
+  VariantEnumerator(std::shared_ptr<const std::vector<Variant>> items, std::size_t position);
+  virtual ~VariantEnumerator();
+
+  std::shared_ptr<const std::vector<Variant>> items_;
+  std::size_t position_ = 0;
+  std::atomic<std::uint32_t> references_{0};
+};
+
+}  // namespace quarnix::automation
