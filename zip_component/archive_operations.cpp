@@ -5,7 +5,7 @@
 
 #include "platform/text/text.h"
 #include "zip_component/engine_errors.h"
-#include "zip_component/path_checks.h"
+#include "zip_component/unique_name.h"
 #include "zip_engine/zip_archive.h"
 
 namespace quarnix::qelzip {

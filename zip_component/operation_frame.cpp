@@ -1,12 +1,14 @@
 #include "zip_component/operation_frame.h"
 
 #include "platform/text/text.h"
+#include "shared/system_helpers.h"
 #include "zip_component/archive_operations.h"
-#include "zip_component/path_checks.h"
 #include "zip_component/zip_operation.h"
 
 namespace quarnix::qelzip {
 namespace {
+
+using shared::SystemHelpers;
 
 constexpr char kInvalidZipFile[] = "Please specify the valid ZIP file name";
 constexpr char kInvalidTargetPath[] = "Please specify the valid target path to unzip";
@@ -21,22 +23,22 @@ std::string PrepareCall(ZipObjectState& state) {
 
 std::string CheckArguments(Operation operation, const ZipSettings& settings) {
   const auto zip_file_valid = [&] {
-    return !settings.zip_file.empty() && PathExists(settings.zip_file);
+    return !settings.zip_file.empty() && SystemHelpers::FileExists(settings.zip_file);
   };
   switch (operation) {
     case Operation::kZip:
       for (const std::string& file : settings.files) {
-        if (!PathExists(file)) return "Please specify the valid " + file + " file name to be zipped";
+        if (!SystemHelpers::FileExists(file)) return "Please specify the valid " + file + " file name to be zipped";
       }
       for (const std::string& folder : settings.folders) {
-        if (!FolderExists(folder)) {
+        if (!SystemHelpers::FolderExists(folder)) {
           return "Please specify the valid " + folder + " folder name to be zipped";
         }
       }
       return "";
     case Operation::kUnZip:
     case Operation::kExtract:
-      if (settings.target_path.empty() || !FolderExists(settings.target_path)) {
+      if (settings.target_path.empty() || !SystemHelpers::FolderExists(settings.target_path)) {
         return kInvalidTargetPath;
       }
       return zip_file_valid() ? "" : kInvalidZipFile;

@@ -5,8 +5,9 @@
 
 #include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
+#include "shared/system_helpers.h"
 #include "zip_component/engine_errors.h"
-#include "zip_component/path_checks.h"
+#include "zip_component/unique_name.h"
 #include "zip_engine/zip_archive.h"
 
 namespace quarnix::qelzip {
@@ -62,7 +63,7 @@ void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep
 
 std::string RunZip(const ZipSettings& settings) {
   const bool keep_folders = settings.use_path != 0;
-  const int mode = settings.create_new == 0 && PathExists(settings.zip_file) ? CZipArchive::kOpen
+  const int mode = settings.create_new == 0 && shared::SystemHelpers::FileExists(settings.zip_file) ? CZipArchive::kOpen
                                                                              : CZipArchive::kCreate;
   CZipArchive archive;
   try {

@@ -1,0 +1,502 @@
+// The ZIP object as scripts use it: CreateObject("QelZIP.ZIP") from a registry where the built
+// library was registered, every member reached by name through IDispatch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "platform/automation/variant_enumerator.h"
+#include "zip_component/qelzip_test_support.h"
+
+namespace quarnix::qelzip {
+namespace {
+
+using automation::Bstr;
+using automation::CallResult;
+using automation::ComPtr;
+using automation::E_INVALIDARG;
+using automation::IDispatch;
+using automation::IEnumVARIANT;
+using automation::S_OK;
+using automation::Variant;
+using quarnix::testing::TempFolder;
+using testing::ItemValues;
+using testing::ScriptZip;
+
+constexpr char kInvalidValue[] = "Invalid value, or property not set";
+constexpr char kInvalidZipFile[] = "Please specify the valid ZIP file name";
+constexpr char kInvalidTarget[] = "Please specify the valid target path to unzip";
+constexpr char kNoEntries[] = "No file or folder exists in given zip file";
+constexpr char kPasswordRequired[] = "Password required to extract given zip file";
+
+Variant NullString() { return Variant(Bstr()); }
+
+class ZipObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(testing::CallServerExport("DllRegisterServer"), S_OK);
+    std::filesystem::create_directory(Path("out"));
+  }
+
+  std::string Path(std::string_view relative) const { return folder_.Join(relative); }
+
+  // Zips the given files (relative to the test folder, written with their own name as
+  // content) into `archive` with bare entry names, in the order given.
+  std::string MakeArchive(const std::string& archive, const std::vector<std::string>& files,
+                          const std::string& password = "") {
+    ScriptZip zip;
+    zip.Put("ZipFile", Path(archive));
+    zip.Put("UsePath", 0);
+    if (!password.empty()) zip.Put("Password", password);
+    for (const std::string& file : files) zip.Call("Add", {folder_.WriteFile(file, file)});
+    zip.Call("Zip");
+    EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+    return Path(archive);
+  }
+
+  std::vector<ItemValues> List(const std::string& archive) {
+    ScriptZip zip;
+    zip.Put("ZipFile", archive);
+    const CallResult result = zip.Call("List");
+    EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+    return testing::ReadItems(result.value);
+  }
+
+  TempFolder folder_;
+  testing::TestRegistry registry_{folder_};
+};
+
+std::vector<std::string> Names(const std::vector<ItemValues>& items) {
+  std::vector<std::string> names;
+  for (const ItemValues& item : items) names.push_back(item.name);
+  return names;
+}
+
+TEST_F(ZipObjectTest, NewObjectReportsNoError) {
+  ScriptZip zip;
+  EXPECT_EQ(zip.IsError(), 0);
+  EXPECT_EQ(zip.ErrorReason(), "");
+}
+
+TEST_F(ZipObjectTest, TextPropertiesTellNullFromEmpty) {
+  const std::string archive = MakeArchive("a.zip", {"a.txt"});
+  for (const char* property : {"ZipFile", "TargetPath", "Password"}) {
+    SCOPED_TRACE(property);
+    ScriptZip zip;
+    zip.Put("ZipFile", archive);
+    zip.Put("TargetPath", Path("out"));
+    EXPECT_EQ(zip.Put(property, NullString()), S_OK);
+    EXPECT_EQ(zip.ErrorReason(), kInvalidValue);
+    EXPECT_EQ(zip.IsError(), 0);
+    // The stored values are untouched: the call still works.
+    zip.Call("UnZip");
+    EXPECT_EQ(zip.IsError(), 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("out/a.txt")));
+  }
+  ScriptZip zip;
+  zip.Put("ZipFile", archive);
+  zip.Put("ZipFile", "");
+  EXPECT_EQ(zip.Call("List").value.dispatch(), nullptr);
+  EXPECT_EQ(zip.ErrorReason(), kInvalidZipFile);
+}
+
+TEST_F(ZipObjectTest, ListsIgnoreEmptyAndRejectNullStrings) {
+  for (const char* method : {"Add", "AddFolder"}) {
+    SCOPED_TRACE(method);
+    ScriptZip zip;
+    zip.Put("ZipFile", Path("lists.zip"));
+    zip.Call(method, {Variant("")});
+    EXPECT_EQ(zip.ErrorReason(), "");
+    zip.Call(method, {NullString()});
+    EXPECT_EQ(zip.ErrorReason(), kInvalidValue);
+    EXPECT_EQ(zip.IsError(), 0);
+    zip.Call("Zip");
+    EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+    EXPECT_TRUE(List(Path("lists.zip")).empty());
+  }
+}
+
+TEST_F(ZipObjectTest, FrameChecksRunInOrderWithTheirMessages) {
+  const std::string archive = MakeArchive("a.zip", {"a.txt"});
+  const std::string empty_archive = Path("empty.zip");
+  {
+    ScriptZip zip;
+    zip.Put("ZipFile", empty_archive);
+    zip.Call("Zip");
+  }
+  const std::string not_zip = folder_.WriteFile("not.zip", "this is no archive at all");
+  const std::string file = Path("a.txt");
+  struct Case {
+    const char* name;
+    std::function<void(ScriptZip&)> setup;
+    const char* operation;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"blank ZipFile", [](ScriptZip& z) { z.Put("ZipFile", "   "); }, "List", kInvalidZipFile},
+      {"blank ZipFile before the files", [&](ScriptZip& z) { z.Put("ZipFile", " "); z.Call("Add", {Path("none")}); },
+       "Zip", kInvalidZipFile},
+      {"missing file", [&](ScriptZip& z) { z.Put("ZipFile", Path("n.zip")); z.Call("Add", {Path("none.txt")}); },
+       "Zip", "Please specify the valid " + Path("none.txt") + " file name to be zipped"},
+      {"file before folder", [&](ScriptZip& z) {
+         z.Put("ZipFile", Path("n.zip"));
+         z.Call("AddFolder", {Path("nodir")});
+         z.Call("Add", {Path("none.txt")});
+       }, "Zip", "Please specify the valid " + Path("none.txt") + " file name to be zipped"},
+      {"missing folder", [&](ScriptZip& z) { z.Put("ZipFile", Path("n.zip")); z.Call("AddFolder", {file}); },
+       "Zip", "Please specify the valid " + file + " folder name to be zipped"},
+      {"empty target first", [&](ScriptZip& z) { z.Put("ZipFile", Path("none.zip")); }, "UnZip", kInvalidTarget},
+      {"target is a file", [&](ScriptZip& z) { z.Put("ZipFile", archive); z.Put("TargetPath", file); },
+       "Extract", kInvalidTarget},
+      {"missing archive for UnZip", [&](ScriptZip& z) { z.Put("ZipFile", Path("none.zip")); z.Put("TargetPath", Path("out")); },
+       "UnZip", kInvalidZipFile},
+      {"missing archive for Delete", [&](ScriptZip& z) { z.Put("ZipFile", Path("none.zip")); }, "Delete", kInvalidZipFile},
+      {"not an archive", [&](ScriptZip& z) { z.Put("ZipFile", not_zip); }, "List",
+       "Cannot open file " + not_zip + ". It does not appear to be a valid zip"},
+      {"not an archive to append to", [&](ScriptZip& z) { z.Put("ZipFile", not_zip); z.Put("CreateNew", 0); },
+       "Zip", "Cannot open file " + not_zip + ". It does not appear to be a valid zip"},
+      {"Extract from an empty archive", [&](ScriptZip& z) { z.Put("ZipFile", empty_archive); z.Put("TargetPath", Path("out")); },
+       "Extract", kNoEntries},
+      {"Delete from an empty archive", [&](ScriptZip& z) { z.Put("ZipFile", empty_archive); }, "Delete", kNoEntries},
+  };
+  for (const Case& c : cases) {
+    ScriptZip zip;
+    c.setup(zip);
+    const CallResult result = zip.Call(c.operation);
+    EXPECT_EQ(result.hr, S_OK) << c.name;
+    EXPECT_EQ(zip.IsError(), 1) << c.name;
+    EXPECT_EQ(zip.ErrorReason(), c.message) << c.name;
+    if (std::string_view(c.operation) == "List" || std::string_view(c.operation) == "UnZip") {
+      EXPECT_EQ(result.value.type(), automation::VT_DISPATCH) << c.name;
+      EXPECT_EQ(result.value.dispatch(), nullptr) << c.name;
+    }
+  }
+}
+
+TEST_F(ZipObjectTest, SuccessKeepsAnOlderReasonAndTrimsZipFile) {
+  const std::string archive = MakeArchive("a.zip", {"a.txt"});
+  ScriptZip zip;
+  zip.Put("ZipFile", "  ");
+  zip.Call("List");
+  ASSERT_EQ(zip.IsError(), 1);
+  zip.Put("ZipFile", "  " + archive + " \t");
+  const CallResult result = zip.Call("List");
+  EXPECT_EQ(zip.IsError(), 0);
+  EXPECT_EQ(zip.ErrorReason(), kInvalidZipFile);
+  EXPECT_EQ(testing::ReadItems(result.value).size(), 1u);
+}
+
+TEST_F(ZipObjectTest, CollectionHoldsTheLastEntryFirst) {
+  const std::string archive = MakeArchive("abc.zip", {"a.txt", "b.txt", "c.txt"});
+  ScriptZip zip;
+  zip.Put("ZipFile", archive);
+  const Variant list = zip.Call("List").value;
+  IDispatch* collection = list.dispatch();
+  ASSERT_NE(collection, nullptr);
+  EXPECT_EQ(automation::GetProperty(collection, "Count").value.i4(), 3);
+  EXPECT_EQ(Names(testing::ReadItems(list)), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+  for (int index : {0, 4, -1}) {
+    const CallResult item = automation::GetProperty(collection, "Item", {Variant(index)});
+    EXPECT_EQ(item.hr, E_INVALIDARG) << index;
+    EXPECT_EQ(item.value.type(), automation::VT_EMPTY) << index;
+  }
+  // Item is the default member: collection(1).
+  Variant first;
+  ASSERT_EQ(collection->Invoke(automation::DISPID_VALUE, automation::DISPATCH_PROPERTYGET,
+                               std::vector<Variant>{Variant(1)}, &first, nullptr),
+            S_OK);
+  EXPECT_EQ(testing::ReadItem(first.dispatch()).name, "c.txt");
+  std::vector<Variant> enumerated;
+  ASSERT_EQ(automation::EnumerateItems(collection, &enumerated), S_OK);
+  ASSERT_EQ(enumerated.size(), 3u);
+  EXPECT_EQ(testing::ReadItem(enumerated[0].dispatch()).name, "c.txt");
+  EXPECT_EQ(testing::ReadItem(enumerated[2].dispatch()).name, "a.txt");
+}
+
+TEST_F(ZipObjectTest, EnumeratorCloneContinuesFromTheSamePlace) {
+  const std::string archive = MakeArchive("abc.zip", {"a.txt", "b.txt", "c.txt"});
+  ScriptZip zip;
+  zip.Put("ZipFile", archive);
+  const Variant list = zip.Call("List").value;
+  const CallResult enum_value = automation::GetProperty(list.dispatch(), "_NewEnum");
+  ASSERT_EQ(enum_value.hr, S_OK);
+  ComPtr<IEnumVARIANT> enumerator;
+  ASSERT_EQ(ComPtr<automation::IUnknown>(enum_value.value.unknown()).As(&enumerator), S_OK);
+  Variant item;
+  std::uint32_t fetched = 0;
+  ASSERT_EQ(enumerator->Next(1, &item, &fetched), S_OK);
+  EXPECT_EQ(testing::ReadItem(item.dispatch()).name, "c.txt");
+  ComPtr<IEnumVARIANT> clone;
+  ASSERT_EQ(enumerator->Clone(clone.Put()), S_OK);
+  for (IEnumVARIANT* each : {enumerator.get(), clone.get()}) {
+    ASSERT_EQ(each->Next(1, &item, &fetched), S_OK);
+    EXPECT_EQ(testing::ReadItem(item.dispatch()).name, "b.txt");
+  }
+  EXPECT_EQ(clone->Skip(5), automation::S_FALSE);
+  ASSERT_EQ(clone->Reset(), S_OK);
+  ASSERT_EQ(clone->Next(1, &item, &fetched), S_OK);
+  EXPECT_EQ(testing::ReadItem(item.dispatch()).name, "c.txt");
+}
+
+TEST_F(ZipObjectTest, ItemsDescribeFoldersFilesAndEncryption) {
+  folder_.WriteFile("tree/docs/a.txt", "12345");
+  std::filesystem::create_directory(Path("tree/docs/empty"));
+  ScriptZip zip;
+  zip.Put("ZipFile", Path("tree.zip"));
+  zip.Put("UsePath", 0);
+  zip.Put("Password", "secret");
+  zip.Call("AddFolder", {Path("tree/docs")});
+  zip.Call("Zip");
+  ASSERT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+  const std::vector<ItemValues> items = List(Path("tree.zip"));
+  ASSERT_EQ(items.size(), 2u);
+  // Entry order: a.txt, then the sub-folder; the collection holds them reversed.
+  EXPECT_EQ(items[0].name, "empty");
+  EXPECT_EQ(items[0].type, "Dir");
+  EXPECT_EQ(items[0].size, 0);
+  EXPECT_EQ(items[1].name, "a.txt");
+  EXPECT_EQ(items[1].type, "File");
+  EXPECT_EQ(items[1].size, 5);
+  EXPECT_EQ(items[1].password_required, "Yes");
+  EXPECT_EQ(items[1].saved_name, "");
+}
+
+TEST_F(ZipObjectTest, UnZipOverwritesOrPicksAFreeName) {
+  const std::string archive = MakeArchive("r.zip", {"report.txt"});
+  const std::string target = Path("out");
+  folder_.WriteFile("out/report.txt", "old");
+  struct Case {
+    const char* name_conflict;
+    const char* saved_name;
+    const char* old_content;
+  };
+  const Case cases[] = {
+      {"makeunique", "report0.txt", "old"},
+      {"MAKEUNIQUE", "report1.txt", "old"},
+      {"", "report.txt", "report.txt"},
+      {"anything", "report.txt", "report.txt"},
+  };
+  for (const Case& c : cases) {
+    ScriptZip zip;
+    zip.Put("ZipFile", archive);
+    zip.Put("TargetPath", target + "/");
+    zip.Put("NameConflict", c.name_conflict);
+    const std::vector<ItemValues> items = testing::ReadItems(zip.Call("UnZip").value);
+    EXPECT_EQ(zip.IsError(), 0) << c.name_conflict;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].saved_name, c.saved_name) << c.name_conflict;
+    EXPECT_EQ(folder_.ReadFile(std::string("out/") + c.saved_name), "report.txt") << c.name_conflict;
+    EXPECT_EQ(folder_.ReadFile("out/report.txt"), c.old_content) << c.name_conflict;
+  }
+}
+
+TEST_F(ZipObjectTest, EntriesThatWouldLeaveTheTargetAreFailedExtractions) {
+  const std::string archive = Path("evil.zip");
+  testing::WriteStoredZip(archive, {{"../escaped.txt", "x"}, {"sub/../../up.txt", "y"}, {"fine.txt", "z"}});
+  for (const char* name_conflict : {"", "MAKEUNIQUE"}) {
+    ScriptZip zip;
+    zip.Put("ZipFile", archive);
+    zip.Put("TargetPath", Path("out"));
+    zip.Put("NameConflict", name_conflict);
+    const std::vector<ItemValues> items = testing::ReadItems(zip.Call("UnZip").value);
+    EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[2].saved_name, "") << name_conflict;
+    EXPECT_EQ(items[1].saved_name, "") << name_conflict;
+    EXPECT_NE(items[0].saved_name, "") << name_conflict;
+    EXPECT_FALSE(std::filesystem::exists(Path("escaped.txt"))) << name_conflict;
+    EXPECT_FALSE(std::filesystem::exists(Path("up.txt"))) << name_conflict;
+  }
+}
+
+TEST_F(ZipObjectTest, EncryptedEntriesNeedTheRightPassword) {
+  const std::string archive = MakeArchive("secret.zip", {"s1.txt", "s2.txt"}, "right");
+  struct Case {
+    const char* name;
+    const char* password;
+    bool extracted;
+  };
+  const Case cases[] = {{"right", "right", true}, {"wrong", "wrong", false}, {"missing", "", false}};
+  for (const Case& c : cases) {
+    const std::string target = Path(std::string("out-") + c.name);
+    std::filesystem::create_directory(target);
+    ScriptZip zip;
+    zip.Put("ZipFile", archive);
+    zip.Put("TargetPath", target);
+    zip.Put("Password", c.password);
+    const std::vector<ItemValues> items = testing::ReadItems(zip.Call("UnZip").value);
+    EXPECT_EQ(zip.IsError(), 0) << c.name;
+    ASSERT_EQ(items.size(), 2u) << c.name;
+    for (const ItemValues& item : items) {
+      EXPECT_EQ(item.password_required, "Yes") << c.name;
+      EXPECT_EQ(item.saved_name, c.extracted ? item.name : "") << c.name;
+    }
+    if (c.extracted) EXPECT_EQ(folder_.ReadFile(std::string("out-") + c.name + "/s1.txt"), "s1.txt");
+
+    ScriptZip extract;
+    extract.Put("ZipFile", archive);
+    extract.Put("TargetPath", target);
+    extract.Put("Password", c.password);
+    extract.Call("Add", {Variant("S2.TXT ")});
+    extract.Call("Extract");
+    EXPECT_EQ(extract.IsError(), c.extracted ? 0 : 1) << c.name;
+    if (!c.extracted) EXPECT_EQ(extract.ErrorReason(), kPasswordRequired) << c.name;
+  }
+}
+
+TEST_F(ZipObjectTest, ExtractTakesEntriesByName) {
+  const std::string archive = MakeArchive("abc.zip", {"a.txt", "b.txt", "c.txt"});
+  ScriptZip zip;
+  zip.Put("ZipFile", archive);
+  zip.Put("TargetPath", Path("out"));
+  zip.Call("Add", {Variant(" B.txt")});
+  zip.Call("Add", {Variant("nothing.txt")});
+  zip.Call("Extract");
+  EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+  EXPECT_EQ(folder_.ReadFile("out/b.txt"), "b.txt");
+  EXPECT_FALSE(std::filesystem::exists(Path("out/a.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Path("out/c.txt")));
+}
+
+TEST_F(ZipObjectTest, ExtractStopsAtTheFirstLockedEntry) {
+  MakeArchive("mixed.zip", {"locked.txt"}, "pw");
+  ScriptZip append;
+  append.Put("ZipFile", Path("mixed.zip"));
+  append.Put("CreateNew", 0);
+  append.Put("UsePath", 0);
+  append.Call("Add", {folder_.WriteFile("open.txt", "open")});
+  append.Call("Zip");
+  ASSERT_EQ(append.IsError(), 0) << append.ErrorReason();
+
+  ScriptZip zip;
+  zip.Put("ZipFile", Path("mixed.zip"));
+  zip.Put("TargetPath", Path("out"));
+  zip.Call("Add", {Variant("open.txt")});
+  zip.Call("Add", {Variant("locked.txt")});
+  zip.Call("Extract");
+  EXPECT_EQ(zip.IsError(), 1);
+  EXPECT_EQ(zip.ErrorReason(), kPasswordRequired);
+  EXPECT_FALSE(std::filesystem::exists(Path("out/open.txt")));
+}
+
+TEST_F(ZipObjectTest, DeleteRemovesEveryNamedEntry) {
+  const std::string archive = MakeArchive("dup.zip", {"a.txt", "b.txt"});
+  {
+    ScriptZip twice;
+    twice.Put("ZipFile", archive);
+    twice.Put("CreateNew", 0);
+    twice.Put("UsePath", 0);
+    twice.Call("Add", {Path("a.txt")});
+    twice.Call("Zip");
+  }
+  ASSERT_EQ(Names(List(archive)), (std::vector<std::string>{"a.txt", "b.txt", "a.txt"}));
+
+  const std::string before = folder_.ReadFile("dup.zip");
+  ScriptZip nothing;
+  nothing.Put("ZipFile", archive);
+  nothing.Call("Add", {Variant("missing.txt")});
+  nothing.Call("Delete");
+  EXPECT_EQ(nothing.IsError(), 0) << nothing.ErrorReason();
+  EXPECT_EQ(folder_.ReadFile("dup.zip"), before);
+
+  ScriptZip zip;
+  zip.Put("ZipFile", archive);
+  zip.Call("Add", {Variant(" A.TXT ")});
+  zip.Call("Add", {Variant("a.txt")});
+  zip.Call("Delete");
+  EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+  EXPECT_EQ(Names(List(archive)), (std::vector<std::string>{"b.txt"}));
+}
+
+TEST_F(ZipObjectTest, ZipRecreatesOrAppends) {
+  const std::string archive = MakeArchive("a.zip", {"a.txt"});
+  const std::string first = folder_.ReadFile("a.zip");
+  ScriptZip zip;
+  zip.Put("ZipFile", archive);
+  zip.Put("UsePath", 0);
+  zip.Call("Add", {Path("a.txt")});
+  zip.Call("Zip");
+  EXPECT_EQ(List(archive).size(), 1u);
+
+  zip.Put("CreateNew", 0);
+  zip.Call("Add", {folder_.WriteFile("b.txt", "b")});
+  zip.Call("Zip");
+  EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+  // The lists keep growing: a.txt again, then b.txt, after the old entry.
+  EXPECT_EQ(Names(List(archive)), (std::vector<std::string>{"b.txt", "a.txt", "a.txt"}));
+  // The old entry's bytes are untouched: only its central directory (46 + name + 22 end
+  // record bytes) was cut off.
+  const size_t old_entries = first.size() - (46 + 5) - 22;
+  EXPECT_EQ(folder_.ReadFile("a.zip").substr(0, old_entries), first.substr(0, old_entries));
+
+  ScriptZip empty;
+  empty.Put("ZipFile", Path("empty.zip"));
+  empty.Call("Zip");
+  EXPECT_EQ(empty.IsError(), 0);
+  EXPECT_EQ(std::filesystem::file_size(Path("empty.zip")), 22u);
+}
+
+TEST_F(ZipObjectTest, FolderTreesFollowUsePathAndSubFolders) {
+  folder_.WriteFile("data/docs/a.txt", "a");
+  folder_.WriteFile("data/docs/sub/b.txt", "b");
+  const std::string relative_docs = Path("data/docs").substr(1);
+  struct Case {
+    const char* name;
+    int use_path;
+    int sub_folders;
+    std::vector<std::string> entries;  // in archive order
+  };
+  const Case cases[] = {
+      {"paths, sub-folders", 1, 1,
+       {relative_docs, relative_docs + "/a.txt", relative_docs + "/sub", relative_docs + "/sub/b.txt"}},
+      {"paths only", 1, 0, {relative_docs, relative_docs + "/a.txt"}},
+      {"bare names, sub-folders", 0, 1, {"a.txt", "sub", "b.txt"}},
+      {"bare names only", 0, 0, {"a.txt"}},
+  };
+  for (const Case& c : cases) {
+    ScriptZip zip;
+    zip.Put("ZipFile", Path("tree.zip"));
+    zip.Put("UsePath", c.use_path);
+    zip.Put("SubFolders", c.sub_folders);
+    zip.Call("AddFolder", {Path("data/docs/")});
+    zip.Call("Zip");
+    EXPECT_EQ(zip.IsError(), 0) << c.name << ": " << zip.ErrorReason();
+    std::vector<std::string> names = Names(List(Path("tree.zip")));
+    std::reverse(names.begin(), names.end());
+    EXPECT_EQ(names, c.entries) << c.name;
+  }
+}
+
+TEST_F(ZipObjectTest, LinkedFoldersAreNotWalked) {
+  folder_.WriteFile("loop/a.txt", "a");
+  std::filesystem::create_directory_symlink(Path("loop"), Path("loop/again"));
+  ScriptZip zip;
+  zip.Put("ZipFile", Path("loop.zip"));
+  zip.Put("UsePath", 0);
+  zip.Call("AddFolder", {Path("loop")});
+  zip.Call("Zip");
+  EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+  std::vector<std::string> names = Names(List(Path("loop.zip")));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "again"}));
+}
+
+TEST_F(ZipObjectTest, AnEngineErrorNamesTheArchiveAndKeepsTheEarlierEntries) {
+  // Reading the process's own memory from offset 0 fails half-way through adding the entry.
+  ScriptZip zip;
+  zip.Put("ZipFile", Path("broken.zip"));
+  zip.Put("UsePath", 0);
+  zip.Call("Add", {folder_.WriteFile("a.txt", "a")});
+  zip.Call("Add", {Variant("/proc/self/mem")});
+  zip.Call("Add", {folder_.WriteFile("b.txt", "b")});
+  zip.Call("Zip");
+  EXPECT_EQ(zip.IsError(), 1);
+  const std::string prefix = "Cannot write zip file " + Path("broken.zip") + ": ";
+  EXPECT_EQ(zip.ErrorReason().rfind(prefix, 0), 0u) << zip.ErrorReason();
+  EXPECT_GT(zip.ErrorReason().size(), prefix.size());
+  EXPECT_EQ(Names(List(Path("broken.zip"))), (std::vector<std::string>{"a.txt"}));
+}
+
+}  // namespace
+}  // namespace quarnix::qelzip
