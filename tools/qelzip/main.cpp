@@ -2,13 +2,14 @@
 // only through CreateObject and IDispatch by name.
 // Exit status: 0 when IsError is 0 after the call, 1 when it is 1 (ErrorReason on standard
 // error), 2 for a usage error or when the object cannot be created.
-#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/automation/create_object.h"
 #include "platform/automation/script_call.h"
+#include "platform/request/object_context.h"
 #include "tools/qelzip/command_line.h"
 
 namespace quarnix::tools {
@@ -56,6 +57,9 @@ std::string PrintCollection(IDispatch* collection) {
 }
 
 int Run(const QelzipCommand& command) {
+  // Without --page the call runs outside any page, as a stand-alone script host would.
+  std::unique_ptr<platform::PageScope> page;
+  if (command.has_page) page = std::make_unique<platform::PageScope>(command.page);
   ComPtr<IDispatch> zip;
   std::string detail;
   const automation::HRESULT created = automation::CreateObject("QelZIP.ZIP", zip.Put(), &detail);
