@@ -82,4 +82,8 @@ bool SentrelGate(const SentrelGateInputs& inputs, const PageSource& page_source,
   return false;
 }
 
+bool SentrelGate(const SentrelGateInputs& inputs, std::string* error_reason) {
+  return SentrelGate(inputs, RequestPath, error_reason);
+}
+
 }  // namespace quarnix::sentrel

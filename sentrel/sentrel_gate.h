@@ -35,5 +35,7 @@ struct SentrelGateInputs {
 // `page_source` is asked only at step 5.
 bool SentrelGate(const SentrelGateInputs& inputs, const PageSource& page_source,
                  std::string* error_reason);
+// The same, with the calling page taken from RequestPath.
+bool SentrelGate(const SentrelGateInputs& inputs, std::string* error_reason);
 
 }  // namespace quarnix::sentrel

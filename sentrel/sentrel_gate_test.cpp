@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors/error_text.h"
+#include "platform/request/object_context.h"
 #include "sentrel/installation_fixture.h"
 #include "sentrel/refusal_messages.h"
 
@@ -130,6 +131,26 @@ TEST_F(SentrelGateTest, CallingPageUnknownWhileTheSentrelApplies) {
             std::string(kNoContext) +
                 "( Unable to proceed further as calling request object not found. Please free "
                 "QelZIP component from Quarnix Sentrel to make List method successfull. )");
+}
+
+TEST_F(SentrelGateTest, TakesThePageFromTheRequest) {
+  const std::string archive = shop_ + "/a.zip";
+  const SentrelGateInputs inputs{.component = "QelZIP",
+                                 .method = "List",
+                                 .paths = {archive, "", nullptr, nullptr},
+                                 .policy_files_present = true,
+                                 .admin_ini = admin_ini_,
+                                 .website_ini = website_ini_};
+  std::string reason;
+  {
+    platform::PageScope page(ShopPage());
+    EXPECT_TRUE(SentrelGate(inputs, &reason));
+  }
+  EXPECT_FALSE(SentrelGate(inputs, &reason));
+  EXPECT_TRUE(reason.ends_with(
+      "( Unable to proceed further as calling request object not found. Please free QelZIP "
+      "component from Quarnix Sentrel to make List method successfull. )"))
+      << reason;
 }
 
 TEST_F(SentrelGateTest, SiteAndMethodDecisions) {
