@@ -39,21 +39,34 @@ constexpr char kPythonTest[] =
     "bad = archive.testzip()\n"
     "sys.exit('bad entry: %s' % bad if bad else 0)\n";
 
-// Adds `folder` and everything below it as the component does: full paths, folders kept.
-void ZipTree(CZipArchive& archive, const std::string& folder, int level) {
-  ASSERT_TRUE(archive.AddNewFile(folder, true, true, level)) << folder;
+enum class Folders { kAdded, kLeftOut };
+
+// Adds everything below `folder` as the component does: full paths, folders kept. With
+// Folders::kLeftOut only files are added, and a peer creates their folders on the way.
+void ZipTree(CZipArchive& archive, const std::string& folder, int level,
+             Folders folders = Folders::kAdded) {
+  if (folders == Folders::kAdded) {
+    ASSERT_TRUE(archive.AddNewFile(folder, true, true, level)) << folder;
+  }
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
+    if (folders == Folders::kLeftOut && item.is_directory()) continue;
     ASSERT_TRUE(archive.AddNewFile(item.path().string(), true, false, level)) << item.path();
   }
 }
 
 void CreateWithEngine(const std::string& archive_path, const std::string& folder, int level,
-                      std::string_view password) {
+                      std::string_view password, Folders folders = Folders::kAdded) {
   CZipArchive archive;
   archive.Open(archive_path, CZipArchive::kCreate);
   archive.SetPassword(password);
-  ZipTree(archive, folder, level);
+  ZipTree(archive, folder, level, folders);
   archive.Close();
+}
+
+// The sample tree as a peer extracts it from an archive without folder entries.
+FileTree WithoutEmptyFolders(FileTree tree) {
+  tree.erase("empty folder/");
+  return tree;
 }
 
 // Where a peer puts an entry the engine named after the full path of `folder`.
@@ -115,14 +128,16 @@ struct WriteCase {
   const char* password;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
 class EngineWritesTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(EngineWritesTest, PeersTestAndExtractSameBytes) {
   const WriteCase& c = GetParam();
   quarnix::testing::TempFolder work;
   const std::string src = work.Join("src");
-  const FileTree sample = WriteSampleTree(src);
-  CreateWithEngine(work.Join("a.zip"), src, c.level, c.password);
+  const FileTree sample = WithoutEmptyFolders(WriteSampleTree(src));
+  CreateWithEngine(work.Join("a.zip"), src, c.level, c.password, Folders::kLeftOut);
 
   ExpectPeersAccept(work.path(), "a.zip", c.password, work.Join("out"));
   EXPECT_EQ(DescribeDifferences(sample, ReadTree(ExtractedPath(work.Join("out"), src))), "");
@@ -145,20 +160,41 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"NonAsciiPassword", -1, "p\xC3\xA4sswort"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Folder entries (an empty folder among them) extract as folders, and the files inside them
+// still extract after them.
+TEST(EngineWritesTest, FolderEntriesExtractAsFolders) {
+  quarnix::testing::TempFolder work;
+  const std::string src = work.Join("src");
+  const FileTree sample = WriteSampleTree(src);
+  CreateWithEngine(work.Join("a.zip"), src, -1, "");
+
+  ExpectPeersAccept(work.path(), "a.zip", "", work.Join("out"));
+  EXPECT_EQ(DescribeDifferences(sample, ReadTree(ExtractedPath(work.Join("out"), src))), "");
+  PeerResult python = RunPeer(
+      CommandLine({"python3", "-c",
+                   "import sys, zipfile\n"
+                   "for entry in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                   "    if entry.filename.rstrip('/').endswith('/empty folder'):\n"
+                   "        print('folder' if entry.is_dir() else 'file')\n",
+                   "a.zip"}),
+      work.path());
+  EXPECT_EQ(python.output, "folder\n");
+}
+
 TEST(EngineWritesTest, AppendedArchivePassesPeers) {
   quarnix::testing::TempFolder work;
   const std::string first = work.Join("first");
   const std::string second = work.Join("second");
-  const FileTree first_sample = WriteSampleTree(first);
+  const FileTree first_sample = WithoutEmptyFolders(WriteSampleTree(first));
   const FileTree second_sample = {{"added.txt", "appended later"}};
   work.WriteFile("second/added.txt", "appended later");
   const std::string path = work.Join("a.zip");
-  CreateWithEngine(path, first, -1, "");
+  CreateWithEngine(path, first, -1, "", Folders::kLeftOut);
   {
     CZipArchive archive;
     archive.Open(path, CZipArchive::kOpen);
     archive.SetPassword(kPassword);
-    ZipTree(archive, second, -1);
+    ZipTree(archive, second, -1, Folders::kLeftOut);
     archive.Close();
   }
 
@@ -171,9 +207,9 @@ TEST(EngineWritesTest, AppendedArchivePassesPeers) {
 TEST(EngineWritesTest, ArchiveAfterDeletionsPassesPeers) {
   quarnix::testing::TempFolder work;
   const std::string src = work.Join("src");
-  FileTree sample = WriteSampleTree(src);
+  FileTree sample = WithoutEmptyFolders(WriteSampleTree(src));
   const std::string path = work.Join("a.zip");
-  CreateWithEngine(path, src, -1, "");
+  CreateWithEngine(path, src, -1, "", Folders::kLeftOut);
   // Entries spread over the archive, the largest among them, so that data moves by
   // different amounts.
   const std::vector<std::string> deleted = {"text.txt", "docs/notes.txt", "random.bin"};
@@ -203,19 +239,19 @@ TEST(EngineWritesTest, NonAsciiNamesReachPeersIntact) {
   work.WriteFile("src/caf\xC3\xA9.txt", "cp437");
   work.WriteFile("src/\xE6\x97\xA5\xE6\x9C\xAC.txt", "utf-8");
   work.WriteFile("src/\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA9.txt", "both");
-  CreateWithEngine(work.Join("a.zip"), src, -1, "");
+  CreateWithEngine(work.Join("a.zip"), src, -1, "", Folders::kLeftOut);
 
   // Python decodes names without bit 11 as CP437, as the format says.
   PeerResult python = RunPeer(
       CommandLine({"python3", "-c",
                    "import sys, zipfile\n"
                    "for name in sorted(zipfile.ZipFile(sys.argv[1]).namelist()):\n"
-                   "    if '/src/' in name: print(name.split('/src/', 1)[1].rstrip('/'))\n",
+                   "    if '/src/' in name: print(name.split('/src/', 1)[1])\n",
                    "a.zip"}),
       work.path());
   EXPECT_TRUE(python.ok) << python.output;
   EXPECT_EQ(python.output,
-            "caf\xC3\xA9.txt\n\xE6\x97\xA5\xE6\x9C\xAC\n\xE6\x97\xA5\xE6\x9C\xAC.txt\n"
+            "caf\xC3\xA9.txt\n\xE6\x97\xA5\xE6\x9C\xAC.txt\n"
             "\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA9.txt\n");
   // Info-ZIP on Linux turns CP437 names of entries made on MS-DOS or Windows into ISO-8859-1
   // (it has no option to do otherwise), so "é" arrives as byte 0xE9; UTF-8 names arrive as
@@ -253,7 +289,8 @@ std::string PythonZip(const char* method, int level, bool stream) {
 // Renames Info-ZIP's split volumes a.z01, a.z02, ... to the numbered names a.000, a.001, ...
 // that a volume set has here; a.zip stays the last volume.
 constexpr char kNumberVolumes[] =
-    " && for f in a.z[0-9][0-9]; do n=${f#a.z}; mv \"$f\" \"a.$(printf %03d $((10#$n - 1)))\"; done";
+    " && for f in a.z[0-9][0-9]; do n=${f#a.z}; n=${n#0};"
+    " mv \"$f\" \"a.$(printf %03d $((n - 1)))\" || exit 1; done && test -f a.000";
 
 // A 1000-byte program stub in front of the archive.
 constexpr char kAddStub[] = "yes 'stub program ' | head -c 1000 > stub && cat stub b.zip > a.zip";
@@ -264,7 +301,10 @@ struct ReadCase {
   const char* password;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class PeerWritesTest : public ::testing::TestWithParam<ReadCase> {};
+class PeerEncryptsTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PeerWritesTest, EngineExtractsSameBytes) {
   const ReadCase& c = GetParam();
@@ -277,9 +317,8 @@ TEST_P(PeerWritesTest, EngineExtractsSameBytes) {
   EXPECT_EQ(DescribeDifferences(sample, ReadTree(work.Join("out/src"))), "");
 }
 
-TEST_P(PeerWritesTest, WrongPasswordIsDetected) {
+TEST_P(PeerEncryptsTest, WrongPasswordIsDetected) {
   const ReadCase& c = GetParam();
-  if (*c.password == '\0') GTEST_SKIP() << "not encrypted";
   quarnix::testing::TempFolder work;
   WriteSampleTree(work.Join("src"));
   PeerResult made = RunPeer(c.command, work.path());
@@ -306,39 +345,46 @@ TEST_P(PeerWritesTest, WrongPasswordIsDetected) {
   EXPECT_GT(refused_by_check, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Peers, PeerWritesTest,
-    ::testing::Values(
-        ReadCase{"InfoZipDeflated", "zip -q -r a.zip src", ""},
-        ReadCase{"InfoZipStored", "zip -q -r -0 a.zip src", ""},
-        ReadCase{"InfoZipFastest", "zip -q -r -1 a.zip src", ""},
-        ReadCase{"InfoZipBest", "zip -q -r -9 a.zip src", ""},
-        ReadCase{"InfoZipEncrypted", std::string("zip -q -r -P ") + Quote(kPassword) + " a.zip src",
-                 kPassword},
-        ReadCase{"InfoZipEncryptedStored",
-                 std::string("zip -q -r -0 -P ") + Quote(kPassword) + " a.zip src", kPassword},
-        // Writing to a pipe, zip cannot seek back: every entry gets a data descriptor.
-        ReadCase{"InfoZipToPipe", "zip -q -r - src | cat > a.zip", ""},
-        ReadCase{"InfoZipEncryptedToPipe",
-                 std::string("zip -q -r -P ") + Quote(kPassword) + " - src | cat > a.zip",
-                 kPassword},
-        ReadCase{"PythonDeflated", PythonZip("8", 6, false), ""},
-        ReadCase{"PythonStored", PythonZip("0", 0, false), ""},
-        ReadCase{"PythonFastest", PythonZip("8", 1, false), ""},
-        ReadCase{"PythonToStream", PythonZip("8", 6, true), ""},
-        ReadCase{"PythonStoredToStream", PythonZip("0", 0, true), ""},
-        ReadCase{"StubWithoutAdjustedOffsets", std::string("zip -q -r b.zip src && ") + kAddStub,
-                 ""},
-        ReadCase{"StubWithAdjustedOffsets",
-                 std::string("zip -q -r b.zip src && ") + kAddStub + " && zip -q -A a.zip", ""},
-        ReadCase{"SplitVolumes", std::string("zip -q -r -s 64k a.zip src") + kNumberVolumes, ""},
-        ReadCase{"SplitVolumesStored",
-                 std::string("zip -q -r -0 -s 64k a.zip src") + kNumberVolumes, ""},
-        ReadCase{"SplitVolumesEncrypted",
-                 std::string("zip -q -r -s 64k -P ") + Quote(kPassword) + " a.zip src" +
-                     kNumberVolumes,
-                 kPassword}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::vector<ReadCase> PeerArchives() {
+  const std::string password = Quote(kPassword);
+  const std::string zip = "zip -q -r ";
+  return {
+      {"InfoZipDeflated", zip + "a.zip src", ""},
+      {"InfoZipStored", zip + "-0 a.zip src", ""},
+      {"InfoZipFastest", zip + "-1 a.zip src", ""},
+      {"InfoZipBest", zip + "-9 a.zip src", ""},
+      {"InfoZipEncrypted", zip + "-P " + password + " a.zip src", kPassword},
+      {"InfoZipEncryptedStored", zip + "-0 -P " + password + " a.zip src", kPassword},
+      // Writing to a pipe, zip cannot seek back: every entry gets a data descriptor, and an
+      // encrypted entry's check byte comes from its time instead of its CRC.
+      {"InfoZipToPipe", zip + "- src | cat > a.zip", ""},
+      {"InfoZipEncryptedToPipe", zip + "-P " + password + " - src | cat > a.zip", kPassword},
+      {"PythonDeflated", PythonZip("8", 6, false), ""},
+      {"PythonStored", PythonZip("0", 0, false), ""},
+      {"PythonFastest", PythonZip("8", 1, false), ""},
+      {"PythonToStream", PythonZip("8", 6, true), ""},
+      {"PythonStoredToStream", PythonZip("0", 0, true), ""},
+      {"StubWithoutAdjustedOffsets", zip + "b.zip src && " + kAddStub, ""},
+      {"StubWithAdjustedOffsets", zip + "b.zip src && " + kAddStub + " && zip -q -A a.zip", ""},
+      {"SplitVolumes", zip + "-s 64k a.zip src" + kNumberVolumes, ""},
+      {"SplitVolumesStored", zip + "-0 -s 64k a.zip src" + kNumberVolumes, ""},
+      {"SplitVolumesEncrypted", zip + "-s 64k -P " + password + " a.zip src" + kNumberVolumes,
+       kPassword},
+  };
+}
+
+std::vector<ReadCase> EncryptedPeerArchives() {
+  std::vector<ReadCase> encrypted;
+  for (const ReadCase& c : PeerArchives()) {
+    if (*c.password != '\0') encrypted.push_back(c);
+  }
+  return encrypted;
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, PeerWritesTest, ::testing::ValuesIn(PeerArchives()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Peers, PeerEncryptsTest, ::testing::ValuesIn(EncryptedPeerArchives()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quarnix::zip
