@@ -1,18 +1,38 @@
 #include "zip_component/permission_step.h"
 
-namespace quarnix::qelzip {
+#include "sentrel/policy_file.h"
+#include "sentrel/sentrel_gate.h"
 
-// Until the gate lands every call bypasses it: no policy files are looked up and every
-// operation passes.
-void LookUpPolicyFiles(PolicyFiles* files) {
-  files->admin_ini_path.clear();
-  files->website_ini_path.clear();
-  files->bypass = true;
+namespace quarnix::qelzip {
+namespace {
+
+// The full path of the file, or "" when the lookup failed (its message is not an error here:
+// a host without the policy files does not enforce the Sentrel).
+bool Locate(std::string_view name, std::string* path) {
+  if (sentrel::LocatePolicyFile(name, path)) return true;
+  path->clear();
+  return false;
 }
 
-bool DecidePermission(const PermissionRequest& /*request*/, const PolicyFiles& /*files*/,
-                      std::string* /*error_reason*/) {
-  return true;
+}  // namespace
+
+void LookUpPolicyFiles(PolicyFiles* files) {
+  const bool admin_found = Locate(sentrel::kAdminIni, &files->admin_ini_path);
+  const bool website_found = Locate(sentrel::kWebSiteIni, &files->website_ini_path);
+  files->bypass = !admin_found || !website_found;
+}
+
+bool DecidePermission(const PermissionRequest& request, const PolicyFiles& files,
+                      std::string* error_reason) {
+  const sentrel::SentrelGateInputs inputs{
+      .component = request.component,
+      .method = request.method,
+      .paths = {request.archive_path, request.target_path, request.files, request.folders},
+      .policy_files_present = !files.bypass,
+      .admin_ini = files.admin_ini_path,
+      .website_ini = files.website_ini_path,
+  };
+  return sentrel::SentrelGate(inputs, error_reason);
 }
 
 }  // namespace quarnix::qelzip
