@@ -10,3 +10,4 @@ build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNIX_SANITIZE=ON -DQUARNIX_BENCH=OFF
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j2
+bash scripts/fuzz_zip.sh 60

@@ -32,6 +32,15 @@ const fs::path& WorkFolder() {
   return folder;
 }
 
+// Abandoning an entry still checks its data descriptor, which may raise in turn.
+void Abandon(CZipArchive& archive) {
+  try {
+    archive.CloseFile({}, true);
+  } catch (const CZipException&) {
+  } catch (const quarnix::platform::FileError&) {
+  }
+}
+
 void ReadEveryEntry(CZipArchive& archive) {
   static char buffer[65536];
   for (int i = 0; i < archive.GetCount(); ++i) {
@@ -44,9 +53,9 @@ void ReadEveryEntry(CZipArchive& archive) {
       }
       archive.CloseFile();
     } catch (const CZipException&) {
-      archive.CloseFile({}, true);
+      Abandon(archive);
     } catch (const quarnix::platform::FileError&) {
-      archive.CloseFile({}, true);
+      Abandon(archive);
     }
   }
 }
@@ -56,9 +65,9 @@ void ExtractEveryEntry(CZipArchive& archive, const std::string& target) {
     try {
       archive.ExtractFile(i, target);
     } catch (const CZipException&) {
-      archive.CloseFile({}, true);
+      Abandon(archive);
     } catch (const quarnix::platform::FileError&) {
-      archive.CloseFile({}, true);
+      Abandon(archive);
     }
   }
 }
