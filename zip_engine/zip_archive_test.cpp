@@ -472,22 +472,12 @@ TEST_F(ZipArchiveTest, DamagedEntriesRaiseTheirCauses) {
 TEST_F(ZipArchiveTest, TruncatedDeflateDataEndsWithoutLooping) {
   const std::string data = SampleData(30000, 9);
   std::string bytes = BuildArchive({{"a.bin", data, 8}});
-  std::string stored = testing::RawDeflate(data);
-  // Keep the sizes but replace the second half of the stream by a valid-looking end of file:
-  // the reader runs out of input before the entry is complete.
-  std::string path = folder_.WriteFile("t.zip", bytes);
-  CZipArchive archive;
-  archive.Open(path, CZipArchive::kOpenReadOnly);
-  CZipEntryHeader header;
-  archive.GetFileInfo(header, 0);
-  ASSERT_TRUE(archive.OpenFile(0));
-  archive.CloseFile({}, true);
   // Claim more data than the stream holds.
   std::string lying = bytes;
   size_t cd = bytes.size() - 22 - 46 - 5;
   lying.replace(cd + 24, 4, std::string("\x00\x00\x10\x00", 4));
   lying.replace(22, 4, std::string("\x00\x00\x10\x00", 4));
-  path = folder_.WriteFile("t.zip", lying);
+  std::string path = folder_.WriteFile("t.zip", lying);
   CZipArchive liar;
   liar.Open(path, CZipArchive::kOpenReadOnly);
   ASSERT_TRUE(liar.OpenFile(0));
