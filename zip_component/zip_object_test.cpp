@@ -332,7 +332,9 @@ TEST_F(ZipObjectTest, EncryptedEntriesNeedTheRightPassword) {
       EXPECT_EQ(item.password_required, "Yes") << c.name;
       EXPECT_EQ(item.saved_name, c.extracted ? item.name : "") << c.name;
     }
-    if (c.extracted) EXPECT_EQ(folder_.ReadFile(std::string("out-") + c.name + "/s1.txt"), "s1.txt");
+    if (c.extracted) {
+      EXPECT_EQ(folder_.ReadFile(std::string("out-") + c.name + "/s1.txt"), "s1.txt");
+    }
 
     ScriptZip extract;
     extract.Put("ZipFile", archive);
@@ -341,7 +343,9 @@ TEST_F(ZipObjectTest, EncryptedEntriesNeedTheRightPassword) {
     extract.Call("Add", {Variant("S2.TXT ")});
     extract.Call("Extract");
     EXPECT_EQ(extract.IsError(), c.extracted ? 0 : 1) << c.name;
-    if (!c.extracted) EXPECT_EQ(extract.ErrorReason(), kPasswordRequired) << c.name;
+    if (!c.extracted) {
+      EXPECT_EQ(extract.ErrorReason(), kPasswordRequired) << c.name;
+    }
   }
 }
 
