@@ -92,7 +92,8 @@ TEST_F(WriteCheckedTest, ExistingEmptySitePathConflictsWithEverySite) {
 }
 
 TEST_F(WriteCheckedTest, EmptyValueDeletesTheKeyAndAnEmptiedSection) {
-  temp_.WriteFile("WebSite.ini", "[Path]\r\nalpha=/srv/sites/alpha\r\n[Security]\r\nalpha=QelZIP\r\n");
+  temp_.WriteFile("WebSite.ini",
+                  "[Path]\r\nalpha=/srv/sites/alpha\r\n[Security]\r\nalpha=QelZIP\r\n");
   EXPECT_EQ(WriteChecked(file_, "Path", "alpha", "", 0, kAdmin), "");
   EXPECT_EQ(IniStore::GetSectionNames(file_), TextList{"Security"});
 }
