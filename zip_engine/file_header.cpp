@@ -15,11 +15,28 @@ constexpr size_t kMaxFieldLength = 0xFFFF;
 
 void ReplaceBackslashes(std::string& name) { std::replace(name.begin(), name.end(), '\\', '/'); }
 
-// Length of the name as it stands on disk, where it may be shorter than its UTF-8 form.
-size_t DiskNameLength(const CZipEntryHeader& header) {
-  if ((header.flags_ & kFlagUtf8Name) != 0) return header.file_name_.size();
+// Version made by: MS-DOS attributes, format 2.0. Info-ZIP reads every name of an MS-DOS
+// entry as code page 437, bit 11 or not, so a UTF-8 name goes out as made on NTFS (the same
+// attributes), where bit 11 is honoured.
+constexpr uint16_t kMadeByDos = 20;
+constexpr uint16_t kMadeByNtfs = (11 << 8) | 20;
+
+// The name as it goes to disk (the memory form is UTF-8 with "/"), with bit 11 added to
+// `flags` when code page 437 cannot hold it.
+std::string DiskName(const CZipEntryHeader& header, uint16_t& flags) {
+  std::string name(header.file_name_.view());
+  ReplaceBackslashes(name);
   std::string cp437;
-  return Utf8ToCp437(header.file_name_.view(), cp437) ? cp437.size() : header.file_name_.size();
+  if ((flags & kFlagUtf8Name) == 0) {
+    if (Utf8ToCp437(name, cp437)) {
+      name.swap(cp437);
+    } else {
+      flags |= kFlagUtf8Name;
+    }
+  }
+  // Other tools know a folder entry by its trailing "/", not by its attributes.
+  if (header.IsDirectory() && header.folder_slash_on_disk_ && !name.ends_with('/')) name += '/';
+  return name;
 }
 
 }  // namespace
@@ -29,22 +46,19 @@ void CZipEntryHeader::SetTime(std::time_t time) { platform::TimeToDos(time, date
 std::time_t CZipEntryHeader::GetTime() const { return platform::DosToTime(date_, time_); }
 
 void CZipEntryHeader::ConvertName(bool to_disk) {
-  std::string name(file_name_.view());
   if (to_disk) {
-    ReplaceBackslashes(name);
-    std::string cp437;
-    if ((flags_ & kFlagUtf8Name) == 0) {
-      // A name code page 437 cannot hold goes out as UTF-8, marked by bit 11.
-      if (Utf8ToCp437(name, cp437)) {
-        name.swap(cp437);
-      } else {
-        flags_ |= kFlagUtf8Name;
-      }
-    }
-  } else {
-    if ((flags_ & kFlagUtf8Name) == 0) name = Cp437ToUtf8(name);
-    // Tools on Windows may store "\"; in memory "/" is the one separator.
-    ReplaceBackslashes(name);
+    file_name_.Assign(DiskName(*this, flags_));
+    return;
+  }
+  std::string name(file_name_.view());
+  if ((flags_ & kFlagUtf8Name) == 0) name = Cp437ToUtf8(name);
+  // Tools on Windows may store "\"; in memory "/" is the one separator.
+  ReplaceBackslashes(name);
+  // In memory a folder's name has no trailing "/"; whether the disk name had one is kept, so
+  // that a rewritten central record names the entry exactly as its local header does.
+  if (IsDirectory()) {
+    folder_slash_on_disk_ = name.size() > 1 && name.ends_with('/') && !name.ends_with("//");
+    if (folder_slash_on_disk_) name.pop_back();
   }
   file_name_.Assign(name);
 }
@@ -111,7 +125,8 @@ bool CZipEntryHeader::CheckLocal(CZipStorage& storage, uint16_t& extra_length) c
   uint16_t method = ReadLe16(record + 8);
   if (method != method_ || (method != 0 && method != 8)) return false;
   uint16_t name_length = ReadLe16(record + 26);
-  if (name_length != DiskNameLength(*this)) return false;
+  uint16_t flags = flags_;
+  if (name_length != DiskName(*this, flags).size()) return false;
   if (!HasDescriptor() &&
       (ReadLe32(record + 14) != crc32_ || ReadLe32(record + 18) != compressed_size_ ||
        ReadLe32(record + 22) != uncompressed_size_)) {
@@ -145,7 +160,7 @@ void CZipEntryHeader::WriteLocal(CZipStorage& storage) const {
 
 bool CZipEntryHeader::PrepareData(int level, bool encrypted) {
   signature_ = kCentralSignature;
-  version_made_by_ = 20;
+  version_made_by_ = (flags_ & kFlagUtf8Name) != 0 ? kMadeByNtfs : kMadeByDos;
   version_needed_ = 20;
   method_ = (level == 0 || IsDirectory()) ? 0 : 8;
   uint16_t flags = flags_ & kFlagUtf8Name;

@@ -46,8 +46,8 @@ class CZipEntryHeader {
   void SetTime(std::time_t time);
   std::time_t GetTime() const;
 
-  // to_disk: UTF-8 -> CP437 (or UTF-8 with bit 11) and "\" -> "/";
-  // to memory: CP437 -> UTF-8 unless bit 11 is set, and "\" -> "/".
+  // to_disk: UTF-8 -> CP437 (or UTF-8 with bit 11), "\" -> "/", and a folder's trailing "/";
+  // to memory: CP437 -> UTF-8 unless bit 11 is set, "\" -> "/", a folder's trailing "/" off.
   void ConvertName(bool to_disk);
 
   // Parses one central record from `bytes`; returns the bytes used, or 0 when the signature
@@ -60,7 +60,8 @@ class CZipEntryHeader {
   bool CheckLocal(CZipStorage& storage, uint16_t& extra_length) const;
   // Writes the local header; the extra field is written as it stands.
   void WriteLocal(CZipStorage& storage) const;
-  // Fills the fields of a new entry before its local header is written: versions 20, method
+  // Fills the fields of a new entry before its local header is written: versions 20 (made on
+  // NTFS when the name needs bit 11, so that peers honour the bit), method
   // (0 for level 0 and folders, else 8), the deflate option and encryption flags (bit 11 is
   // kept), zero CRC and sizes (12 bytes of encryption header when `encrypted`). False when the
   // name, extra field or comment is longer than 65535 bytes.
@@ -83,6 +84,9 @@ class CZipEntryHeader {
   CZipBuffer extra_field_;
   CZipBuffer file_name_;
   CZipBuffer comment_;
+  // Whether a folder entry's name ends in "/" on disk (in memory it never does). New entries
+  // get the "/" that other tools look for; entries read keep what they had.
+  bool folder_slash_on_disk_ = true;
 };
 
 }  // namespace quarnix::zip

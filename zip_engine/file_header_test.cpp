@@ -131,6 +131,44 @@ TEST(FileHeaderTest, NamesConvertBetweenDiskAndMemory) {
   EXPECT_EQ(windows.GetFileName(), "dir/sub/file.txt");
 }
 
+// Peers recognise a folder entry by its trailing "/". In memory a folder's name has none;
+// what is read goes back to disk exactly as it was, so that an appended archive's rewritten
+// central records still match their local headers.
+TEST(FileHeaderTest, FolderNamesEndInSlashOnlyOnDisk) {
+  struct Case {
+    const char* name;
+    std::string disk;
+    uint32_t attributes;
+    std::string memory;
+  };
+  const Case cases[] = {
+      {"folder", "dir/sub/", kAttributeDirectory, "dir/sub"},
+      {"folder without slash", "dir/sub", kAttributeDirectory, "dir/sub"},
+      {"doubled slash", "dir//", kAttributeDirectory, "dir//"},
+      {"root", "/", kAttributeDirectory, "/"},
+      {"Windows separator", "dir\\", kAttributeDirectory, "dir"},
+      {"file named like a folder", "dir/", kAttributeArchive, "dir/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZipEntryHeader header;
+    header.external_attributes_ = c.attributes;
+    header.SetFileName(c.disk);
+    header.ConvertName(false);
+    EXPECT_EQ(header.GetFileName(), c.memory);
+    header.ConvertName(true);
+    const bool backslash = c.disk.find('\\') != std::string::npos;
+    EXPECT_EQ(header.GetFileName(), backslash ? "dir/" : c.disk);
+  }
+  CZipEntryHeader added;
+  added.external_attributes_ = kAttributeDirectory;
+  added.SetFileName("new");
+  added.ConvertName(true);
+  EXPECT_EQ(added.GetFileName(), "new/");
+  added.ConvertName(false);
+  EXPECT_EQ(added.GetFileName(), "new");
+}
+
 TEST(FileHeaderTest, PrepareDataSetsMethodAndFlags) {
   struct Case {
     const char* name;
@@ -158,6 +196,13 @@ TEST(FileHeaderTest, PrepareDataSetsMethodAndFlags) {
     EXPECT_EQ(header.flags_, c.flags | kFlagUtf8Name);
     EXPECT_EQ(header.compressed_size_, c.compressed);
     EXPECT_EQ(header.version_needed_, 20);
+  }
+  // Info-ZIP ignores bit 11 on entries made on MS-DOS; NTFS has the same attributes.
+  for (uint16_t flags : {uint16_t{0}, kFlagUtf8Name}) {
+    CZipEntryHeader header;
+    header.flags_ = flags;
+    ASSERT_TRUE(header.PrepareData(-1, false));
+    EXPECT_EQ(header.version_made_by_, flags == 0 ? 20 : 0x0B14) << flags;
   }
   CZipEntryHeader too_long;
   too_long.SetFileName(std::string(65536, 'a'));
