@@ -80,6 +80,19 @@ std::vector<ItemValues> ReadItems(const Variant& collection) {
   return items;
 }
 
+ProgramOutcome RunQelzip(const quarnix::testing::TempFolder& folder, const std::string& arguments) {
+  const std::string out = folder.Join("qelzip.out"), err = folder.Join("qelzip.err");
+  const std::string status = folder.Join("qelzip.status");
+  const std::string line = std::string("'") + QELZIP_PROGRAM + "' " + arguments + " >'" + out +
+                           "' 2>'" + err + "'; echo $? >'" + status + "'";
+  EXPECT_EQ(std::system(line.c_str()), 0) << line;
+  ProgramOutcome outcome;
+  outcome.status = std::atoi(folder.ReadFile("qelzip.status").c_str());
+  outcome.out = folder.ReadFile("qelzip.out");
+  outcome.err = folder.ReadFile("qelzip.err");
+  return outcome;
+}
+
 namespace {
 
 void Put16(std::string& out, uint32_t value) {

@@ -60,6 +60,16 @@ ItemValues ReadItem(automation::IDispatch* item);
 // Every item of a collection, Item(1) to Item(Count).
 std::vector<ItemValues> ReadItems(const automation::Variant& collection);
 
+// What a program run left behind: its exit status and everything it printed.
+struct ProgramOutcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+// Runs the built qelzip with `arguments` (a shell command tail, quoted as needed) in the
+// environment of the test; its output is captured in files inside `folder`.
+ProgramOutcome RunQelzip(const quarnix::testing::TempFolder& folder, const std::string& arguments);
+
 // Writes a stored (uncompressed) archive whose entries have exactly these names and contents.
 void WriteStoredZip(const std::string& path,
                     const std::vector<std::pair<std::string, std::string>>& entries);
