@@ -27,6 +27,10 @@ class PathConfinementTest : public ::testing::Test {
     fs::create_symlink(root_ + "/outside/planted.zip", shop_ + "/dangling.zip");
     fs::create_directory_symlink("sub", shop_ + "/in");
     fs::create_directory_symlink(shop_, root_ + "/alias");
+    fs::create_directory_symlink("../../outside", shop_ + "/up");
+    fs::create_directory_symlink("../shop2", shop_ + "/neighbour");
+    fs::create_symlink("loop2", shop_ + "/loop1");
+    fs::create_symlink("loop1", shop_ + "/loop2");
   }
 
   std::string Confine(std::string_view method, const MethodPaths& paths,
@@ -62,6 +66,9 @@ TEST_F(PathConfinementTest, JudgesWhereAPathReallyLeads) {
       {"outside altogether", root_ + "/outside/secret.txt", false, false},
       {"link to outside", shop_ + "/out/secret.txt", false, false},
       {"dangling link to outside", shop_ + "/dangling.zip", false, false},
+      {"relative link climbing out", shop_ + "/up/secret.txt", false, false},
+      {"link into the neighbouring site", shop_ + "/neighbour/a.zip", false, false},
+      {"link loop", shop_ + "/loop1/a.zip", false, false},
       {"relative path", "sub/a.zip", false, false},
       {"relative path climbing", "../outside/secret.txt", false, false},
       {"empty path", "", false, false},
@@ -113,6 +120,8 @@ TEST_F(PathConfinementTest, ExaminesEachMethodsRowInOrder) {
   const Case cases[] = {
       {"Zip names the first failing file and looks no further", "Zip",
        {good, bad2, &files_bad_second, &bad_folders}, PathRefusal("Zip", "QelZIP", bad1)},
+      {"Zip stops at the first failing file even before a climbing folder", "Zip",
+       {good, "", &files_bad_second, &climbing}, PathRefusal("Zip", "QelZIP", bad1)},
       {"Zip examines folders after files", "Zip", {good, bad2, &good_list, &bad_folders},
        PathRefusal("Zip", "QelZIP", bad2)},
       {"Zip refuses a climbing folder", "Zip", {good, "", &good_list, &climbing},

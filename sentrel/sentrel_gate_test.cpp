@@ -103,6 +103,8 @@ TEST_F(SentrelGateTest, SwitchesThatTakeTheComponentOutOfThePolicy) {
       {"switch 0", both, 0, ""},
       {"switch 65536 has low bits zero", both, 65536, ""},
       {"switch 65537", both, 65537, refused},
+      {"switch with only high bits set", both, 0xFFFF0000u, ""},
+      {"switch with every bit set", both, 0xFFFFFFFFu, refused},
       {"switch 2", both, 2, refused},
       {"lists in any case with blanks", "[settings]\r\nINSTALLED = qelsmtp , qelzip \r\napplied= QELZIP\r\n", 1, refused},
       {"switch absent", both, std::nullopt, platform::ErrorText(2)},
