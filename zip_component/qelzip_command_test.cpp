@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "platform/automation/guid.h"
@@ -89,6 +90,8 @@ TEST_F(QelzipCommandTest, UnregisteringRemovesExactlyWhatRegisteringWrote) {
   EXPECT_EQ(DefaultValue(clsid), "ZIP Class");
   EXPECT_EQ(DefaultValue(clsid + "\\ProgID"), "QelZIP.ZIP.1");
   EXPECT_EQ(DefaultValue(clsid + "\\VersionIndependentProgID"), "QelZIP.ZIP");
+  EXPECT_EQ(DefaultValue(clsid + "\\InprocServer32"),
+            std::filesystem::path(testing::LibraryPath()).lexically_normal().string());
   EXPECT_EQ(DefaultValue(clsid + "\\InprocServer32", "ThreadingModel"), "Apartment");
   EXPECT_EQ(DefaultValue(clsid + "\\TypeLib"), automation::GuidToString(kLibidQelZipLib));
   EXPECT_EQ(DefaultValue(typelib + "\\1.0"), "QelZIP 1.0 Type Library");
@@ -135,9 +138,52 @@ TEST_F(QelzipCommandTest, OperationsPrintItemsAndReportThroughTheExitStatus) {
   EXPECT_EQ(blank.err, "Please specify the valid ZIP file name\n");
 }
 
+TEST_F(QelzipCommandTest, OptionsSetTheMembersInTheOrderGiven) {
+  ASSERT_EQ(Run(std::string("'") + REGSVR32_PROGRAM + "' -s '" + testing::LibraryPath() + "'").status, 0);
+  folder_.WriteFile("docs/a.txt", "alpha");
+  folder_.WriteFile("docs/sub/b.txt", "be");
+  folder_.WriteFile("out/a.txt", "old");
+  ASSERT_EQ(Qelzip("zip --zipfile " + Quoted("docs.zip") + " --use-path 0 --add-folder " + Quoted("docs")).status, 0);
+  ASSERT_EQ(Qelzip("zip --zipfile " + Quoted("locked.zip") + " --use-path 0 --password pw --add " +
+                   Quoted("docs/a.txt")).status, 0);
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"the last ZipFile counts", "list --zipfile " + Quoted("none.zip") + " --zipfile " + Quoted("docs.zip"),
+       0, "b.txt\tFile\t2\t\tNo\nsub\tDir\t0\t\tNo\na.txt\tFile\t5\t\tNo\n", ""},
+      {"a blank ZipFile last", "list --zipfile " + Quoted("docs.zip") + " --zipfile ' '", 1, "",
+       "Please specify the valid ZIP file name\n"},
+      {"the last NameConflict counts",
+       "unzip --zipfile " + Quoted("locked.zip") + " --target " + Quoted("out") +
+           " --password pw --name-conflict makeunique --name-conflict overwrite",
+       0, "a.txt\tFile\t5\ta.txt\tYes\n", ""},
+      {"an empty Password replaces the set one",
+       "unzip --zipfile " + Quoted("locked.zip") + " --target " + Quoted("out") + " --password pw --password ''",
+       0, "a.txt\tFile\t5\t\tYes\n", ""},
+      {"SubFolders off and appending",
+       "zip --zipfile " + Quoted("docs.zip") + " --create-new 0 --use-path 0 --subfolders 0 --add-folder " +
+           Quoted("docs"),
+       0, "", ""},
+      {"the appended entries follow", "list --zipfile " + Quoted("docs.zip"), 0,
+       "a.txt\tFile\t5\t\tNo\nb.txt\tFile\t2\t\tNo\nsub\tDir\t0\t\tNo\na.txt\tFile\t5\t\tNo\n", ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Qelzip(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.err;
+    EXPECT_EQ(outcome.out, c.out) << c.name;
+    EXPECT_EQ(outcome.err, c.err) << c.name;
+  }
+  EXPECT_EQ(folder_.ReadFile("out/a.txt"), "alpha");
+}
+
 TEST_F(QelzipCommandTest, UsageErrorsExitWithTwo) {
   const char* cases[] = {"", "compress", "--page", "list --zipfile", "list --create-new yes",
-                         "list --unknown x", "--page /p"};
+                         "list --unknown x", "--page /p", "list --page /p", "--zipfile x list"};
   for (const char* arguments : cases) {
     const Outcome outcome = Qelzip(arguments);
     EXPECT_EQ(outcome.status, 2) << arguments;

@@ -101,6 +101,63 @@ TEST_F(ZipObjectTest, TextPropertiesTellNullFromEmpty) {
   EXPECT_EQ(zip.ErrorReason(), kInvalidZipFile);
 }
 
+TEST_F(ZipObjectTest, NullWritesKeepTheErrorFlagAndEmptyStringsReplace) {
+  const std::string archive = MakeArchive("locked.zip", {"s.txt"}, "pw");
+  ScriptZip zip;
+  zip.Put("ZipFile", "  ");
+  zip.Call("List");
+  ASSERT_EQ(zip.IsError(), 1);
+  // A script's uninitialised variable arrives as an empty value: a null string here.
+  for (Variant null_value : {NullString(), Variant()}) {
+    for (const char* property : {"ZipFile", "TargetPath", "Password"}) {
+      zip.Put("ZipFile", "x");
+      EXPECT_EQ(zip.Put(property, null_value), S_OK);
+      EXPECT_EQ(zip.ErrorReason(), kInvalidValue) << property;
+      EXPECT_EQ(zip.IsError(), 1) << property;
+    }
+  }
+
+  struct Case {
+    const char* name;
+    const char* property;
+    const char* operation;
+    std::string message;  // "" when the call succeeds
+    const char* saved_name;
+  };
+  const Case cases[] = {
+      {"empty TargetPath", "TargetPath", "UnZip", kInvalidTarget, nullptr},
+      {"empty Password", "Password", "UnZip", "", ""},
+      {"empty NameConflict overwrites", "NameConflict", "UnZip", "", "s.txt"},
+  };
+  folder_.WriteFile("out/s.txt", "old");
+  for (const Case& c : cases) {
+    ScriptZip unzip;
+    unzip.Put("ZipFile", archive);
+    unzip.Put("TargetPath", Path("out"));
+    unzip.Put("Password", "pw");
+    unzip.Put("NameConflict", "MAKEUNIQUE");
+    unzip.Put(c.property, "");
+    const CallResult result = unzip.Call(c.operation);
+    EXPECT_EQ(unzip.IsError(), c.message.empty() ? 0 : 1) << c.name;
+    EXPECT_EQ(unzip.ErrorReason(), c.message) << c.name;
+    if (c.saved_name != nullptr) {
+      const std::vector<ItemValues> items = testing::ReadItems(result.value);
+      ASSERT_EQ(items.size(), 1u) << c.name;
+      EXPECT_EQ(items[0].saved_name, c.saved_name) << c.name;
+    }
+  }
+  EXPECT_EQ(folder_.ReadFile("out/s.txt"), "s.txt");
+  // A null NameConflict counts as empty: overwriting.
+  ScriptZip null_conflict;
+  null_conflict.Put("ZipFile", archive);
+  null_conflict.Put("TargetPath", Path("out"));
+  null_conflict.Put("Password", "pw");
+  null_conflict.Put("NameConflict", "MAKEUNIQUE");
+  null_conflict.Put("NameConflict", NullString());
+  EXPECT_EQ(testing::ReadItems(null_conflict.Call("UnZip").value)[0].saved_name, "s.txt");
+  EXPECT_EQ(null_conflict.ErrorReason(), "");
+}
+
 TEST_F(ZipObjectTest, ListsIgnoreEmptyAndRejectNullStrings) {
   for (const char* method : {"Add", "AddFolder"}) {
     SCOPED_TRACE(method);
@@ -126,6 +183,8 @@ TEST_F(ZipObjectTest, FrameChecksRunInOrderWithTheirMessages) {
     zip.Call("Zip");
   }
   const std::string not_zip = folder_.WriteFile("not.zip", "this is no archive at all");
+  const std::string whole = folder_.ReadFile("a.zip");
+  const std::string truncated = folder_.WriteFile("cut.zip", whole.substr(0, whole.size() - 30));
   const std::string file = Path("a.txt");
   struct Case {
     const char* name;
@@ -152,8 +211,32 @@ TEST_F(ZipObjectTest, FrameChecksRunInOrderWithTheirMessages) {
       {"missing archive for UnZip", [&](ScriptZip& z) { z.Put("ZipFile", Path("none.zip")); z.Put("TargetPath", Path("out")); },
        "UnZip", kInvalidZipFile},
       {"missing archive for Delete", [&](ScriptZip& z) { z.Put("ZipFile", Path("none.zip")); }, "Delete", kInvalidZipFile},
+      {"blank ZipFile before the target", [&](ScriptZip& z) { z.Put("ZipFile", "\t"); }, "UnZip",
+       kInvalidZipFile},
+      {"empty target before the archive", [&](ScriptZip& z) { z.Put("ZipFile", Path("none.zip")); },
+       "Extract", kInvalidTarget},
+      {"first missing file in list order", [&](ScriptZip& z) {
+         z.Put("ZipFile", Path("n.zip"));
+         z.Call("Add", {file});
+         z.Call("Add", {Path("second.txt")});
+         z.Call("Add", {Path("third.txt")});
+       }, "Zip", "Please specify the valid " + Path("second.txt") + " file name to be zipped"},
+      {"first missing folder in list order", [&](ScriptZip& z) {
+         z.Put("ZipFile", Path("n.zip"));
+         z.Call("AddFolder", {Path("out")});
+         z.Call("AddFolder", {Path("second")});
+         z.Call("AddFolder", {Path("third")});
+       }, "Zip", "Please specify the valid " + Path("second") + " folder name to be zipped"},
       {"not an archive", [&](ScriptZip& z) { z.Put("ZipFile", not_zip); }, "List",
        "Cannot open file " + not_zip + ". It does not appear to be a valid zip"},
+      {"not an archive, named trimmed", [&](ScriptZip& z) { z.Put("ZipFile", "  " + not_zip + " "); },
+       "Delete", "Cannot open file " + not_zip + ". It does not appear to be a valid zip"},
+      {"not an archive to unzip", [&](ScriptZip& z) { z.Put("ZipFile", not_zip); z.Put("TargetPath", Path("out")); },
+       "UnZip", "Cannot open file " + not_zip + ". It does not appear to be a valid zip"},
+      {"not an archive to extract from", [&](ScriptZip& z) { z.Put("ZipFile", not_zip); z.Put("TargetPath", Path("out")); },
+       "Extract", "Cannot open file " + not_zip + ". It does not appear to be a valid zip"},
+      {"cut-off central directory", [&](ScriptZip& z) { z.Put("ZipFile", truncated); }, "List",
+       "Cannot open file " + truncated + ". It does not appear to be a valid zip"},
       {"not an archive to append to", [&](ScriptZip& z) { z.Put("ZipFile", not_zip); z.Put("CreateNew", 0); },
        "Zip", "Cannot open file " + not_zip + ". It does not appear to be a valid zip"},
       {"Extract from an empty archive", [&](ScriptZip& z) { z.Put("ZipFile", empty_archive); z.Put("TargetPath", Path("out")); },
@@ -212,6 +295,45 @@ TEST_F(ZipObjectTest, CollectionHoldsTheLastEntryFirst) {
   ASSERT_EQ(enumerated.size(), 3u);
   EXPECT_EQ(testing::ReadItem(enumerated[0].dispatch()).name, "c.txt");
   EXPECT_EQ(testing::ReadItem(enumerated[2].dispatch()).name, "a.txt");
+}
+
+TEST_F(ZipObjectTest, CollectionsOutliveTheirZipObjectAndKeepTheLibraryLoaded) {
+  const std::string archive = MakeArchive("abc.zip", {"a.txt", "b.txt"});
+  ASSERT_EQ(testing::CallServerExport("DllCanUnloadNow"), S_OK);
+  Variant list;
+  {
+    ScriptZip zip;
+    zip.Put("ZipFile", archive);
+    list = zip.Call("List").value;
+    EXPECT_EQ(testing::CallServerExport("DllCanUnloadNow"), automation::S_FALSE);
+  }
+  // The archive changes after the call: the collection holds copies.
+  std::filesystem::remove(archive);
+  EXPECT_EQ(testing::CallServerExport("DllCanUnloadNow"), automation::S_FALSE);
+  EXPECT_EQ(Names(testing::ReadItems(list)), (std::vector<std::string>{"b.txt", "a.txt"}));
+  Variant item = automation::GetProperty(list.dispatch(), "Item", {Variant(2)}).value;
+  list = Variant();
+  EXPECT_EQ(testing::ReadItem(item.dispatch()).name, "a.txt");
+  item = Variant();
+  EXPECT_EQ(testing::CallServerExport("DllCanUnloadNow"), S_OK);
+}
+
+TEST_F(ZipObjectTest, AnArchiveWithoutEntriesListsAndUnzipsToNoItems) {
+  ScriptZip zip;
+  zip.Put("ZipFile", Path("empty.zip"));
+  zip.Call("Zip");
+  ASSERT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+  zip.Put("TargetPath", Path("out"));
+  for (const char* operation : {"List", "UnZip"}) {
+    const Variant list = zip.Call(operation).value;
+    EXPECT_EQ(zip.IsError(), 0) << operation;
+    ASSERT_NE(list.dispatch(), nullptr) << operation;
+    EXPECT_EQ(automation::GetProperty(list.dispatch(), "Count").value.i4(), 0) << operation;
+    EXPECT_EQ(automation::GetProperty(list.dispatch(), "Item", {Variant(1)}).hr, E_INVALIDARG);
+    std::vector<Variant> enumerated;
+    EXPECT_EQ(automation::EnumerateItems(list.dispatch(), &enumerated), S_OK);
+    EXPECT_TRUE(enumerated.empty()) << operation;
+  }
 }
 
 TEST_F(ZipObjectTest, EnumeratorCloneContinuesFromTheSamePlace) {
@@ -291,6 +413,48 @@ TEST_F(ZipObjectTest, UnZipOverwritesOrPicksAFreeName) {
   }
 }
 
+TEST_F(ZipObjectTest, UniqueNamingWorksInTheEntrysOwnFolder) {
+  const std::string archive = Path("docs.zip");
+  testing::WriteStoredZip(archive, {{"docs/report.txt", "new"}, {"README", "readme"}});
+  folder_.WriteFile("out/README", "old");
+  struct Case {
+    const char* name;
+    std::vector<std::string> saved_names;  // Item(1) first: README, then docs/report.txt
+    const char* written;
+  };
+  const Case cases[] = {
+      {"first: the missing folder is made", {"README0", "report.txt"}, "out/docs/report.txt"},
+      {"second: both names are taken", {"README1", "report0.txt"}, "out/docs/report0.txt"},
+  };
+  for (const Case& c : cases) {
+    ScriptZip zip;
+    zip.Put("ZipFile", archive);
+    zip.Put("TargetPath", Path("out"));
+    zip.Put("NameConflict", "MakeUnique");
+    const std::vector<ItemValues> items = testing::ReadItems(zip.Call("UnZip").value);
+    EXPECT_EQ(zip.IsError(), 0) << c.name;
+    ASSERT_EQ(items.size(), 2u) << c.name;
+    EXPECT_EQ(items[0].saved_name, c.saved_names[0]) << c.name;
+    EXPECT_EQ(items[1].saved_name, c.saved_names[1]) << c.name;
+    EXPECT_EQ(folder_.ReadFile(c.written), "new") << c.name;
+  }
+  EXPECT_EQ(folder_.ReadFile("out/README"), "old");
+}
+
+TEST_F(ZipObjectTest, ExtractKeepsTheEntrysFolders) {
+  const std::string archive = Path("docs.zip");
+  testing::WriteStoredZip(archive, {{"docs/a.txt", "a"}, {"docs/b.txt", "b"}, {"a.txt", "top"}});
+  ScriptZip zip;
+  zip.Put("ZipFile", archive);
+  zip.Put("TargetPath", Path("out"));
+  zip.Call("Add", {Variant("DOCS/A.TXT")});
+  zip.Call("Extract");
+  EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+  EXPECT_EQ(folder_.ReadFile("out/docs/a.txt"), "a");
+  EXPECT_FALSE(std::filesystem::exists(Path("out/docs/b.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Path("out/a.txt")));
+}
+
 TEST_F(ZipObjectTest, EntriesThatWouldLeaveTheTargetAreFailedExtractions) {
   const std::string archive = Path("evil.zip");
   testing::WriteStoredZip(archive, {{"../escaped.txt", "x"}, {"sub/../../up.txt", "y"}, {"fine.txt", "z"}});
@@ -308,6 +472,16 @@ TEST_F(ZipObjectTest, EntriesThatWouldLeaveTheTargetAreFailedExtractions) {
     EXPECT_FALSE(std::filesystem::exists(Path("escaped.txt"))) << name_conflict;
     EXPECT_FALSE(std::filesystem::exists(Path("up.txt"))) << name_conflict;
   }
+  // Extract passes over a failed unencrypted entry silently.
+  ScriptZip extract;
+  extract.Put("ZipFile", archive);
+  extract.Put("TargetPath", Path("out"));
+  extract.Call("Add", {Variant("../escaped.txt")});
+  extract.Call("Add", {Variant("fine.txt")});
+  extract.Call("Extract");
+  EXPECT_EQ(extract.IsError(), 0) << extract.ErrorReason();
+  EXPECT_FALSE(std::filesystem::exists(Path("escaped.txt")));
+  EXPECT_EQ(folder_.ReadFile("out/fine.txt"), "z");
 }
 
 TEST_F(ZipObjectTest, EncryptedEntriesNeedTheRightPassword) {
@@ -372,6 +546,20 @@ TEST_F(ZipObjectTest, ExtractStopsAtTheFirstLockedEntry) {
   append.Call("Add", {folder_.WriteFile("open.txt", "open")});
   append.Call("Zip");
   ASSERT_EQ(append.IsError(), 0) << append.ErrorReason();
+
+  ScriptZip unzip;
+  unzip.Put("ZipFile", Path("mixed.zip"));
+  unzip.Put("TargetPath", Path("unzipped"));
+  unzip.Put("Password", "wrong");
+  std::filesystem::create_directory(Path("unzipped"));
+  const std::vector<ItemValues> items = testing::ReadItems(unzip.Call("UnZip").value);
+  EXPECT_EQ(unzip.IsError(), 0) << unzip.ErrorReason();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].saved_name, "open.txt");
+  EXPECT_EQ(items[0].password_required, "No");
+  EXPECT_EQ(items[1].saved_name, "");
+  EXPECT_EQ(items[1].password_required, "Yes");
+  EXPECT_EQ(folder_.ReadFile("unzipped/open.txt"), "open");
 
   ScriptZip zip;
   zip.Put("ZipFile", Path("mixed.zip"));
@@ -439,6 +627,26 @@ TEST_F(ZipObjectTest, ZipRecreatesOrAppends) {
   empty.Call("Zip");
   EXPECT_EQ(empty.IsError(), 0);
   EXPECT_EQ(std::filesystem::file_size(Path("empty.zip")), 22u);
+
+  struct Case {
+    const char* name;
+    int create_new;
+    const char* existing;  // nullptr: no file there
+  };
+  const Case cases[] = {{"create-new replaces what is no archive", 1, "not an archive"},
+                        {"append to nothing creates", 0, nullptr}};
+  for (const Case& c : cases) {
+    const std::string path = Path(std::string(c.name) + ".zip");
+    if (c.existing != nullptr) folder_.WriteFile(std::string(c.name) + ".zip", c.existing);
+    ScriptZip fresh;
+    fresh.Put("ZipFile", path);
+    fresh.Put("CreateNew", c.create_new);
+    fresh.Put("UsePath", 0);
+    fresh.Call("Add", {Path("b.txt")});
+    fresh.Call("Zip");
+    EXPECT_EQ(fresh.IsError(), 0) << c.name << ": " << fresh.ErrorReason();
+    EXPECT_EQ(Names(List(path)), (std::vector<std::string>{"b.txt"})) << c.name;
+  }
 }
 
 TEST_F(ZipObjectTest, FolderTreesFollowUsePathAndSubFolders) {
@@ -457,6 +665,8 @@ TEST_F(ZipObjectTest, FolderTreesFollowUsePathAndSubFolders) {
       {"paths only", 1, 0, {relative_docs, relative_docs + "/a.txt"}},
       {"bare names, sub-folders", 0, 1, {"a.txt", "sub", "b.txt"}},
       {"bare names only", 0, 0, {"a.txt"}},
+      {"any non-zero value is on", -1, 7,
+       {relative_docs, relative_docs + "/a.txt", relative_docs + "/sub", relative_docs + "/sub/b.txt"}},
   };
   for (const Case& c : cases) {
     ScriptZip zip;

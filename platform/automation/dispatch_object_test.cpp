@@ -7,6 +7,7 @@
 #include "platform/automation/module.h"
 #include "platform/automation/script_call.h"
 #include "platform/automation/test_component.h"
+#include "platform/automation/variant_collection.h"
 
 namespace quarnix::automation {
 namespace {
@@ -263,6 +264,15 @@ TEST_F(CollectionTest, EnumeratorWalksCopiesOfTheItems) {
   EXPECT_EQ(enumerator->Next(1, batch, &fetched), S_OK);
   EXPECT_EQ(NameOf(batch[0]), "item1");
   EXPECT_EQ(enumerator->Next(2, batch, nullptr), E_POINTER);
+}
+
+TEST_F(CollectionTest, NullOutPointersAreRefused) {
+  // A caller of the dual interface passes its own out-pointers; a null one must not be written.
+  auto* collection = static_cast<VariantCollection*>(items_.get());
+  EXPECT_EQ(collection->Count(nullptr), E_POINTER);
+  EXPECT_EQ(collection->Item(1, nullptr), E_POINTER);
+  EXPECT_EQ(collection->Item(0, nullptr), E_POINTER);
+  EXPECT_EQ(collection->NewEnum(nullptr), E_POINTER);
 }
 
 TEST_F(CollectionTest, EmptyAndNothingResults) {
