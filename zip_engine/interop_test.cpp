@@ -253,11 +253,9 @@ TEST(EngineWritesTest, NonAsciiNamesReachPeersIntact) {
   EXPECT_EQ(python.output,
             "caf\xC3\xA9.txt\n\xE6\x97\xA5\xE6\x9C\xAC.txt\n"
             "\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA9.txt\n");
-  // Info-ZIP on Linux turns CP437 names of entries made on MS-DOS or Windows into ISO-8859-1
-  // (it has no option to do otherwise), so "é" arrives as byte 0xE9; UTF-8 names arrive as
-  // they are.
-  PeerResult unzip = RunPeer("unzip -q a.zip -d out", work.path());
-  EXPECT_TRUE(unzip.ok) << unzip.output;
+  // Info-ZIP on Linux turns CP437 names of entries made on MS-DOS into ISO-8859-1 (it has no
+  // option to do otherwise), so "é" arrives as byte 0xE9; UTF-8 names arrive as they are.
+  ExpectPeersAccept(work.path(), "a.zip", "", work.Join("out"));
   const FileTree expected = {{"caf\xE9.txt", "cp437"},
                              {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "utf-8"},
                              {"\xE6\x97\xA5\xE6\x9C\xAC/", ""},
@@ -296,12 +294,18 @@ constexpr char kNumberVolumes[] =
 constexpr char kAddStub[] = "yes 'stub program ' | head -c 1000 > stub && cat stub b.zip > a.zip";
 
 struct ReadCase {
-  const char* name;
+  std::string name;
   std::string command;  // run in the work folder, where src/ holds the sample tree
   const char* password;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+// Python writes the sample without text.txt, then adds that file in append mode.
+constexpr char kPythonAppend[] =
+    "python3 -c 'import zipfile; zipfile.ZipFile(\"a.zip\", \"a\").write(\"src/text.txt\")'";
+constexpr char kHideText[] = "mv src/text.txt text.keep && ";
+constexpr char kRestoreText[] = " && mv text.keep src/text.txt && ";
 
 class PeerWritesTest : public ::testing::TestWithParam<ReadCase> {};
 class PeerEncryptsTest : public ::testing::TestWithParam<ReadCase> {};
@@ -348,11 +352,8 @@ TEST_P(PeerEncryptsTest, WrongPasswordIsDetected) {
 std::vector<ReadCase> PeerArchives() {
   const std::string password = Quote(kPassword);
   const std::string zip = "zip -q -r ";
-  return {
+  std::vector<ReadCase> cases = {
       {"InfoZipDeflated", zip + "a.zip src", ""},
-      {"InfoZipStored", zip + "-0 a.zip src", ""},
-      {"InfoZipFastest", zip + "-1 a.zip src", ""},
-      {"InfoZipBest", zip + "-9 a.zip src", ""},
       {"InfoZipEncrypted", zip + "-P " + password + " a.zip src", kPassword},
       {"InfoZipEncryptedStored", zip + "-0 -P " + password + " a.zip src", kPassword},
       // Writing to a pipe, zip cannot seek back: every entry gets a data descriptor, and an
@@ -370,7 +371,19 @@ std::vector<ReadCase> PeerArchives() {
       {"SplitVolumesStored", zip + "-0 -s 64k a.zip src" + kNumberVolumes, ""},
       {"SplitVolumesEncrypted", zip + "-s 64k -P " + password + " a.zip src" + kNumberVolumes,
        kPassword},
+      // Info-ZIP rewrites the archive when it adds to it or deletes from it.
+      {"InfoZipAppended", zip + "a.zip src/docs && " + zip + "a.zip src", ""},
+      {"InfoZipAfterDeletions", "mkdir gone && echo x > gone/x.txt && " + zip +
+                                    "a.zip gone src && zip -q -d a.zip 'gone*'", ""},
+      {"PythonAppended", kHideText + PythonZip("8", 6, false) + kRestoreText + kPythonAppend, ""},
   };
+  // Every level sets its own deflate option bits (super fast, fast, normal, maximum); 0 and 6
+  // are the stored and default cases above.
+  for (int level : {1, 2, 3, 4, 5, 7, 8, 9}) {
+    cases.push_back({"InfoZipLevel" + std::to_string(level),
+                     zip + "-" + std::to_string(level) + " a.zip src", ""});
+  }
+  return cases;
 }
 
 std::vector<ReadCase> EncryptedPeerArchives() {
@@ -381,10 +394,56 @@ std::vector<ReadCase> EncryptedPeerArchives() {
   return encrypted;
 }
 
+// The engine deletes from and adds to an archive a peer wrote; the peers still accept it and
+// extract the same bytes. Closing rewrites every central record from the headers read, so all
+// a peer put there (extra fields, descriptors, folder names) must come back out unchanged.
+class EngineChangesPeerArchiveTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(EngineChangesPeerArchiveTest, PeersStillAcceptIt) {
+  const ReadCase& c = GetParam();
+  quarnix::testing::TempFolder work;
+  const FileTree sample = WriteSampleTree(work.Join("src"));
+  PeerResult made = RunPeer(c.command, work.path());
+  ASSERT_TRUE(made.ok) << made.output;
+  const std::string added = work.WriteFile("new/added.txt", "added by the engine");
+  {
+    CZipArchive archive;
+    archive.Open(work.Join("a.zip"), CZipArchive::kOpen);
+    const int index = archive.FindFile("src/random.bin", true);
+    ASSERT_GE(index, 0);
+    archive.DeleteFiles({index});
+    archive.SetPassword(c.password);
+    ASSERT_TRUE(archive.AddNewFile(added, false));
+    archive.Close();
+  }
+
+  FileTree expected = {{"src/", ""}, {"added.txt", "added by the engine"}};
+  for (const auto& [path, content] : sample) {
+    if (path != "random.bin") expected["src/" + path] = content;
+  }
+  ExpectPeersAccept(work.path(), "a.zip", c.password, work.Join("out"));
+  EXPECT_EQ(DescribeDifferences(expected, ReadTree(work.Join("out"))), "");
+}
+
+// The peer archives the engine can change and unzip -t passes unchanged: volume sets are
+// read-only here, and unzip already warns (status 1) about a stub whose offsets do not count it.
+std::vector<ReadCase> ChangeablePeerArchives() {
+  std::vector<ReadCase> changeable;
+  for (const ReadCase& c : PeerArchives()) {
+    if (!c.name.starts_with("SplitVolumes") && c.name != "StubWithoutAdjustedOffsets") {
+      changeable.push_back(c);
+    }
+  }
+  return changeable;
+}
+
 INSTANTIATE_TEST_SUITE_P(Peers, PeerWritesTest, ::testing::ValuesIn(PeerArchives()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Peers, PeerEncryptsTest, ::testing::ValuesIn(EncryptedPeerArchives()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Peers, EngineChangesPeerArchiveTest,
+                         ::testing::ValuesIn(ChangeablePeerArchives()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quarnix::zip

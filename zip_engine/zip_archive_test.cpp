@@ -172,6 +172,44 @@ TEST_F(ZipArchiveTest, DataDescriptorsWithAndWithoutSignature) {
   EXPECT_TRUE(archive.OpenFile(0));  // the failed close left no entry open
 }
 
+// Folder names: in memory without a trailing "/". On disk, written with one (peers need it);
+// read ones keep their form when an append rewrites the central directory, so that the
+// records still match the local headers.
+TEST_F(ZipArchiveTest, FolderNamesKeepTheirStoredFormWhenAppending) {
+  RawEntry old_style{"old", ""};
+  old_style.external_attributes = kAttributeDirectory;
+  RawEntry peer_style{"peer/", ""};
+  peer_style.external_attributes = kAttributeDirectory;
+  const std::string path = folder_.WriteFile("f.zip", BuildArchive({old_style, peer_style}));
+  std::filesystem::create_directories(folder_.Join("src/new"));
+  {
+    CZipArchive archive;
+    archive.Open(path, CZipArchive::kOpen);
+    ASSERT_TRUE(archive.AddNewFile(folder_.Join("src/new"), false));
+    archive.Close();
+  }
+  const std::string bytes = folder_.ReadFile("f.zip");
+  auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("old/"), 0u);
+  EXPECT_EQ(count("peer/"), 2u);  // local header and central record
+  EXPECT_EQ(count("new/"), 2u);
+  CZipArchive archive;
+  archive.Open(path, CZipArchive::kOpenReadOnly);
+  const char* names[] = {"old", "peer", "new"};
+  for (int i = 0; i < 3; ++i) {
+    CZipEntryHeader header;
+    ASSERT_TRUE(archive.GetFileInfo(header, i));
+    EXPECT_EQ(header.GetFileName(), names[i]);
+    EXPECT_TRUE(archive.IsFileDirectory(i)) << names[i];
+    ASSERT_TRUE(archive.OpenFile(i)) << names[i];  // the local header still matches
+    EXPECT_EQ(archive.CloseFile(), 1);
+  }
+}
+
 TEST_F(ZipArchiveTest, AppendingKeepsOldEntriesByteForByte) {
   std::string a = folder_.WriteFile("src/a.txt", SampleData(30000, 4));
   std::string b = folder_.WriteFile("src/b.txt", "bravo");
