@@ -40,16 +40,21 @@ std::string WriteChecked(std::string_view file, std::string_view section, std::s
   std::string message = IniStore::CreateSection(file, section);
   if (!message.empty()) return message;
 
+  // Names and folders are judged as reads will see them, trimmed, so that blanks around them
+  // hide neither a taken name nor an overlapping folder. A site's own line is still recognised
+  // by the key exactly as given: the write would not replace that line for a key with blanks.
+  const std::string_view stored_key = platform::TrimView(key);
+  const std::string_view stored_value = platform::TrimView(value);
   const TextList lines = IniStore::GetSectionLines(file, section);
   const TextList keys = IniStore::KeysOf(lines);
-  if (refuse_existing != 0 && IniStore::ListContains(keys, key)) {
+  if (refuse_existing != 0 && IniStore::ListContains(keys, stored_key)) {
     return NameMessage(key, wording);
   }
   if (platform::EqualsNoCase(section, "Path")) {
     const TextList values = IniStore::ValuesOf(lines);
     for (size_t i = 0; i < keys.size() && i < values.size(); ++i) {
       if (platform::EqualsNoCase(keys[i], key)) continue;
-      if (Overlaps(value, values[i])) return PathMessage(key, keys[i], wording);
+      if (Overlaps(stored_value, values[i])) return PathMessage(key, keys[i], wording);
     }
   }
   return IniStore::SetValue(file, section, key, value);

@@ -23,6 +23,7 @@ enum class CheckedWriteWording {
 // - in section "Path" (any letter case) a value that is a prefix of another site's value, or
 //   has one as its prefix, compared as text without case, is refused naming the first such
 //   site (path message); the key's own line is not compared, so a site may move.
+// The name and the folder are judged trimmed, as reads will give them back.
 // A refusal leaves the file as it was, except that a section created here stays, empty.
 std::string WriteChecked(std::string_view file, std::string_view section, std::string_view key,
                          std::string_view value, std::int16_t refuse_existing,

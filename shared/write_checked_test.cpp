@@ -65,6 +65,39 @@ TEST_F(WriteCheckedTest, SitePathsMayNotOverlap) {
   EXPECT_EQ(Value("Path", "new"), "");
 }
 
+// Reads give keys and values back trimmed: blanks around them neither hide a taken name nor
+// an overlapping folder, and never let a second line for a site in.
+TEST_F(WriteCheckedTest, BlanksAroundKeyAndValueHideNothing) {
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* value;
+    std::int16_t refuse_existing;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"folder inside a site's folder behind a blank", "new", " /srv/sites/alpha/sub", 0,
+       "Path for the Quarnix Sentrel new conflict with Quarnix Sentrel alpha, please supply a "
+       "different path"},
+      {"value of blanks only reads as empty", "new", "   ", 0,
+       "Path for the Quarnix Sentrel new conflict with Quarnix Sentrel alpha, please supply a "
+       "different path"},
+      {"taken name behind blanks", " alpha ", "/srv/sites/gamma", 1,
+       "Quarnix Sentrel with name  alpha  already exist, please supply another name"},
+      {"key with blanks is not the site's own line", " beta", "/srv/sites/beta2", 0,
+       "Path for the Quarnix Sentrel  beta conflict with Quarnix Sentrel beta, please supply a "
+       "different path"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteChecked(file_, "Path", c.key, c.value, c.refuse_existing, kAdmin), c.expected)
+        << c.name;
+  }
+  EXPECT_EQ(Value("Path", "alpha"), "/srv/sites/alpha");
+  EXPECT_EQ(Value("Path", "new"), "");
+  EXPECT_EQ(IniStore::GetSectionLines(file_, "Path"),
+            (TextList{"alpha=/srv/sites/alpha", "beta = /srv/sites/beta"}));
+}
+
 TEST_F(WriteCheckedTest, InstallerWording) {
   EXPECT_EQ(WriteChecked(file_, "Path", "alpha", "/x", 1, kInstaller),
             "Quarnix Sentrel with name alpha already exist. Please supply another name");
