@@ -696,6 +696,22 @@ TEST_F(ZipObjectTest, LinkedFoldersAreNotWalked) {
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "again"}));
 }
 
+// A link inside a zipped folder may lead anywhere, another site's files included: the walk
+// stores neither what it leads to nor the link, while a plain file beside it is stored.
+TEST_F(ZipObjectTest, LinkedFilesInAFolderAreLeftOut) {
+  folder_.WriteFile("elsewhere/secret.txt", "secret");
+  folder_.WriteFile("site/own.txt", "own");
+  std::filesystem::create_symlink(Path("elsewhere/secret.txt"), Path("site/secret.txt"));
+  std::filesystem::create_symlink(Path("elsewhere/missing.txt"), Path("site/dangling.txt"));
+  ScriptZip zip;
+  zip.Put("ZipFile", Path("site.zip"));
+  zip.Put("UsePath", 0);
+  zip.Call("AddFolder", {Path("site")});
+  zip.Call("Zip");
+  EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
+  EXPECT_EQ(Names(List(Path("site.zip"))), std::vector<std::string>{"own.txt"});
+}
+
 TEST_F(ZipObjectTest, AnEngineErrorNamesTheArchiveAndKeepsTheEarlierEntries) {
   // Reading the process's own memory from offset 0 fails half-way through adding the entry.
   ScriptZip zip;

@@ -40,10 +40,12 @@ void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep
   for (const platform::FoundFile& entry : found) {
     if (entry.name == "." || entry.name == "..") continue;
     std::string path = folder + "/" + entry.name;
+    // A linked file is left out: the folder a script may zip holds the link, not what it
+    // leads to, which may be another site's file.
+    const bool is_link = platform::IsSymbolicLink(path);
     if (entry.is_folder) {
-      const bool is_link = platform::IsSymbolicLink(path);
       sub.push_back({std::move(path), is_link});
-    } else {
+    } else if (!is_link) {
       AddFile(archive, path, keep_folders, false, password);
     }
   }
@@ -63,8 +65,9 @@ void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep
 
 std::string RunZip(const ZipSettings& settings) {
   const bool keep_folders = settings.use_path != 0;
-  const int mode = settings.create_new == 0 && shared::SystemHelpers::FileExists(settings.zip_file) ? CZipArchive::kOpen
-                                                                             : CZipArchive::kCreate;
+  const bool append =
+      settings.create_new == 0 && shared::SystemHelpers::FileExists(settings.zip_file);
+  const int mode = append ? CZipArchive::kOpen : CZipArchive::kCreate;
   CZipArchive archive;
   try {
     archive.Open(settings.zip_file, mode, 0);
