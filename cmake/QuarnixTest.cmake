@@ -1,7 +1,7 @@
 # quarnix_test(NAME [INSTALLED] SOURCES a_test.cpp ... LIBS lib ...)
 # One GoogleTest executable, its cases listed in CTest when the tests run.
 # INSTALLED marks end-to-end tests: they run after the build has been installed into
-# ${QUARNIX_TEST_INSTALL_DIR} and find the programs there (environment QUARNIX_INSTALL_DIR).
+# ${QUARNIX_TEST_INSTALL_DIR} and drive the programs there (the test names their paths).
 if(QUARNIX_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -19,11 +19,10 @@ function(quarnix_test name)
   cmake_parse_arguments(ARG "INSTALLED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  set(environment "QUARNIX_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUARNIX_INSTALL_DIR=${QUARNIX_TEST_INSTALL_DIR}")
   if(ARG_INSTALLED)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED installed_suite)
+                         PROPERTIES FIXTURES_REQUIRED installed_suite)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()
