@@ -30,7 +30,7 @@ inputs="text binary compressed small"
 cd "$corpus"
 echo "== Creating an archive of the corpus (default level)"
 hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$results/create.json" \
-  --prepare "rm -f $results/infozip.zip $results/quarnix.zip" \
+  --prepare "rm -f $results/infozip.zip" --prepare "rm -f $results/quarnix.zip" \
   -n "Info-ZIP zip -r" "zip -q -r $results/infozip.zip $inputs" \
   -n "quarnix create" "$tool create $results/quarnix.zip $inputs"
 
@@ -80,10 +80,15 @@ def times(name):
     runs = {r["command"]: r for r in json.load(open(f"{results}/{name}.json"))["results"]}
     return runs
 create, extract = times("create"), times("extract")
+# On a shared machine the wall-clock time carries other programs' load; the CPU time (user +
+# system) of the command itself is printed beside it.
 def line(what, ours, peer):
     o, p = ours["mean"], peer["mean"]
+    o_cpu, p_cpu = ours["user"] + ours["system"], peer["user"] + peer["system"]
     print(f"{what}: quarnix {o:.2f} s ± {ours['stddev']:.2f}, peer {p:.2f} s ± {peer['stddev']:.2f},"
-          f" time ratio {o / p:.3f} (median {ours['median'] / peer['median']:.3f})")
+          f" time ratio {o / p:.3f} (median {ours['median'] / peer['median']:.3f},"
+          f" minimum {ours['min'] / peer['min']:.3f}); CPU quarnix {o_cpu:.2f} s, peer {p_cpu:.2f} s,"
+          f" ratio {o_cpu / p_cpu:.3f}")
 line("create", create["quarnix create"], create["Info-ZIP zip -r"])
 line("extract", extract["quarnix extract"], extract["Info-ZIP unzip"])
 ours, peer = os.path.getsize(f"{results}/quarnix.zip"), os.path.getsize(f"{results}/infozip.zip")

@@ -1,5 +1,7 @@
 #include "zip_engine/extract_path.h"
 
+#include <filesystem>
+
 #include "platform/file/file_attributes.h"
 
 namespace quarnix::zip {
@@ -46,12 +48,15 @@ bool ReachesThroughLink(const std::string& root, std::string_view part) {
     if (component.empty() || component == ".") return true;
     path += '/';
     path += component;
-    if (platform::IsSymbolicLink(path)) {
+    // One look at the path itself per component: many small entries make this a hot path.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::is_symlink(status)) {
       link = true;
       return false;
     }
     // Below a missing path nothing exists, so nothing can be a link.
-    return platform::GetFileAttributes(path) != platform::kInvalidFileAttributes;
+    return std::filesystem::exists(status);
   });
   return link;
 }
