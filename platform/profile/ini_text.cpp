@@ -1,25 +1,116 @@
 #include "platform/profile/ini_text.h"
 
+#include <cstring>
+#include <optional>
 #include <unordered_set>
+
+#include "platform/text/text.h"
 
 namespace quarnix::platform {
 namespace {
 
+struct IniLine {
+  enum class Kind { kBlank, kComment, kSection, kEntry, kText };
+  Kind kind;
+  std::string_view text;   // the line, trimmed
+  std::string_view name;   // the section name or the key, trimmed
+  std::string_view value;  // an entry's value, trimmed
+  size_t begin;            // offset of the line's first byte
+  size_t content_end;      // offset where its line ending starts
+  size_t end;              // offset after its line ending
+};
+
 using Kind = IniLine::Kind;
+
+// Where the first line begins: after the byte-order mark, which belongs to no line.
+size_t FirstLineBegin(std::string_view content) {
+  return content.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+}
+
+// The line that begins at `begin`, split and trimmed.
+IniLine LineAt(std::string_view content, size_t begin) {
+  const void* newline = std::memchr(content.data() + begin, '\n', content.size() - begin);
+  const size_t content_end =
+      newline ? static_cast<size_t>(static_cast<const char*>(newline) - content.data())
+              : content.size();
+  size_t text_end = content_end;
+  if (text_end > begin && content[text_end - 1] == '\r') --text_end;
+  IniLine line{Kind::kBlank, TrimView(content.substr(begin, text_end - begin)), {}, {},
+               begin, text_end, newline ? content_end + 1 : content_end};
+  if (line.text.empty()) {
+    line.kind = Kind::kBlank;
+  } else if (line.text.front() == ';') {
+    line.kind = Kind::kComment;
+  } else if (line.text.front() == '[') {
+    line.kind = Kind::kSection;
+    const size_t close = line.text.find(']');
+    line.name = TrimView(line.text.substr(1, close == std::string_view::npos ? close : close - 1));
+  } else if (const size_t equals = line.text.find('='); equals != std::string_view::npos) {
+    line.kind = Kind::kEntry;
+    line.name = TrimView(line.text.substr(0, equals));
+    line.value = TrimView(line.text.substr(equals + 1));
+  } else {
+    line.kind = Kind::kText;
+  }
+  return line;
+}
+
+// Calls `visit(const IniLine&)` for every line from the one that begins at `begin` on, up to
+// the next section header (excluded); `visit` returns false to stop.
+template <typename Visitor>
+void ForEachLineBeforeHeader(std::string_view content, size_t begin, Visitor&& visit) {
+  while (begin < content.size()) {
+    const IniLine line = LineAt(content, begin);
+    if (line.kind == Kind::kSection || !visit(line)) return;
+    begin = line.end;
+  }
+}
+
+// The next section header from `from`, a line's first byte, on. Only the bytes around each
+// "[" are looked at: a "[" is a header's when nothing but blanks lies between it and the start
+// of its line, so the lines in between are passed over without being split or trimmed.
+std::optional<IniLine> NextHeader(std::string_view content, size_t from) {
+  const size_t first_line = FirstLineBegin(content);
+  while (from < content.size()) {
+    const void* found = std::memchr(content.data() + from, '[', content.size() - from);
+    if (!found) return std::nullopt;
+    const size_t bracket = static_cast<size_t>(static_cast<const char*>(found) - content.data());
+    size_t begin = bracket;
+    while (begin > first_line && content[begin - 1] != '\n' && IsTrimmable(content[begin - 1])) {
+      --begin;
+    }
+    if (begin == first_line || content[begin - 1] == '\n') return LineAt(content, begin);
+    from = bracket + 1;
+  }
+  return std::nullopt;
+}
+
+// Calls `visit(const IniLine&)` for every section header in order; `visit` returns false to
+// stop.
+template <typename Visitor>
+void ForEachHeader(std::string_view content, Visitor&& visit) {
+  for (std::optional<IniLine> header = NextHeader(content, FirstLineBegin(content));
+       header && visit(*header); header = NextHeader(content, header->end)) {
+  }
+}
+
+// The header of the first section of that name.
+std::optional<IniLine> FindSection(std::string_view content, std::string_view section) {
+  std::optional<IniLine> found;
+  ForEachHeader(content, [&](const IniLine& header) {
+    if (EqualsNoCase(header.name, section)) found = header;
+    return !found;
+  });
+  return found;
+}
 
 // Calls `visit` for each line after the header of the first section of that name, up to the
 // next header; `visit` returns false to stop.
 template <typename Visitor>
 void ForEachLineInSection(std::string_view content, std::string_view section, Visitor&& visit) {
-  bool inside = false;
-  ForEachIniLine(content, [&](const IniLine& line) {
-    if (line.kind == Kind::kSection) {
-      if (inside) return false;
-      inside = EqualsNoCase(line.name, section);
-      return true;
-    }
-    return !inside || visit(line);
-  });
+  if (const std::optional<IniLine> header = FindSection(content, section)) {
+    ForEachLineBeforeHeader(content, header->end, visit);
+  }
 }
 
 // Where the first section of a name lies, and the first line of a key in it.
@@ -33,18 +124,16 @@ struct Location {
 
 Location Locate(std::string_view content, std::string_view section, std::string_view key) {
   Location where;
-  bool inside = false;
-  ForEachIniLine(content, [&](const IniLine& line) {
-    if (line.kind == Kind::kSection) {
-      if (inside) return false;
-      inside = EqualsNoCase(line.name, section);
-    }
-    if (!inside) return true;
-    if (line.kind == Kind::kSection || line.kind == Kind::kEntry || line.kind == Kind::kText) {
-      where.section_found = true;
-      where.insert_at = line.end;
-      where.insert_needs_break = line.end == line.content_end;
-    }
+  const std::optional<IniLine> header = FindSection(content, section);
+  if (!header) return where;
+  where.section_found = true;
+  const auto insert_after = [&where](const IniLine& line) {
+    where.insert_at = line.end;
+    where.insert_needs_break = line.end == line.content_end;
+  };
+  insert_after(*header);
+  ForEachLineBeforeHeader(content, header->end, [&](const IniLine& line) {
+    if (line.kind == Kind::kEntry || line.kind == Kind::kText) insert_after(line);
     if (!where.key_found && line.kind == Kind::kEntry && !key.empty() &&
         EqualsNoCase(line.name, key)) {
       where.key_found = true;
@@ -78,10 +167,8 @@ bool HasLineBreak(std::string_view text) {
 std::vector<std::string> IniSectionNames(std::string_view content) {
   std::vector<std::string> names;
   std::unordered_set<std::string> seen;
-  ForEachIniLine(content, [&](const IniLine& line) {
-    if (line.kind == Kind::kSection && seen.insert(FoldAscii(line.name)).second) {
-      names.emplace_back(line.name);
-    }
+  ForEachHeader(content, [&](const IniLine& header) {
+    if (seen.insert(FoldAscii(header.name)).second) names.emplace_back(header.name);
     return true;
   });
   return names;
@@ -156,13 +243,11 @@ std::string DeleteIniSection(std::string_view content, std::string_view section)
   std::string result;
   size_t copied = 0;
   bool inside = false;
-  ForEachIniLine(content, [&](const IniLine& line) {
-    if (line.kind == Kind::kSection) {
-      const bool starts = EqualsNoCase(line.name, section);
-      if (starts && !inside) result.append(content.substr(copied, line.begin - copied));
-      if (!starts && inside) copied = line.begin;
-      inside = starts;
-    }
+  ForEachHeader(content, [&](const IniLine& header) {
+    const bool starts = EqualsNoCase(header.name, section);
+    if (starts && !inside) result.append(content.substr(copied, header.begin - copied));
+    if (!starts && inside) copied = header.begin;
+    inside = starts;
     return true;
   });
   if (!inside) result.append(content.substr(copied));

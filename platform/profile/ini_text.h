@@ -5,63 +5,20 @@
 // Rules, as the Windows profile functions apply them: section names and keys compare without
 // ASCII case; keys, values and names are trimmed; when a section or a key appears twice the
 // first one is the one that reads see and writes change. Lines starting with ";" are comments;
-// a section line without "=" is kept and listed but names no key.
+// a section line without "=" is kept and listed but names no key. A line whose first byte
+// other than blanks is "[" is a section header, "]" and what follows it optional.
+//
+// Reads look only for headers while they pass over sections they do not want, so a read costs
+// little more than a scan of the text for "[" plus the work inside the one section it reads.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/text/text.h"
-
 namespace quarnix::platform {
 
-struct IniLine {
-  enum class Kind { kBlank, kComment, kSection, kEntry, kText };
-  Kind kind;
-  std::string_view text;   // the line, trimmed
-  std::string_view name;   // the section name or the key, trimmed
-  std::string_view value;  // an entry's value, trimmed
-  size_t begin;            // offset of the line's first byte
-  size_t content_end;      // offset where its line ending starts
-  size_t end;              // offset after its line ending
-};
-
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// Calls `visit(const IniLine&)` for every line in order; `visit` returns false to stop.
-template <typename Visitor>
-void ForEachIniLine(std::string_view content, Visitor&& visit) {
-  size_t at = content.substr(0, 3) == kUtf8ByteOrderMark ? 3 : 0;
-  while (at < content.size()) {
-    const void* newline = std::memchr(content.data() + at, '\n', content.size() - at);
-    const size_t content_end =
-        newline ? static_cast<size_t>(static_cast<const char*>(newline) - content.data())
-                : content.size();
-    size_t text_end = content_end;
-    if (text_end > at && content[text_end - 1] == '\r') --text_end;
-    IniLine line{IniLine::Kind::kBlank, TrimView(content.substr(at, text_end - at)), {}, {},
-                 at, text_end, newline ? content_end + 1 : content_end};
-    if (line.text.empty()) {
-      line.kind = IniLine::Kind::kBlank;
-    } else if (line.text.front() == ';') {
-      line.kind = IniLine::Kind::kComment;
-    } else if (line.text.front() == '[') {
-      line.kind = IniLine::Kind::kSection;
-      const size_t close = line.text.find(']');
-      line.name = TrimView(line.text.substr(1, close == std::string_view::npos ? close : close - 1));
-    } else if (const size_t equals = line.text.find('='); equals != std::string_view::npos) {
-      line.kind = IniLine::Kind::kEntry;
-      line.name = TrimView(line.text.substr(0, equals));
-      line.value = TrimView(line.text.substr(equals + 1));
-    } else {
-      line.kind = IniLine::Kind::kText;
-    }
-    if (!visit(line)) return;
-    at = line.end;
-  }
-}
 
 // Reads. Every result is trimmed; a missing section or key gives the empty result.
 std::vector<std::string> IniSectionNames(std::string_view content);

@@ -56,6 +56,44 @@ TEST(IniText, ReadsByWindowsProfileRules) {
   EXPECT_EQ(IniSectionNames("[Unclosed\n"), (Lines{"Unclosed"}));
 }
 
+// Reads pass over unwanted sections looking only for "[": it opens a section only when blanks
+// alone lie before it on its line.
+TEST(IniText, FindsHeadersOnlyAtTheStartOfLines) {
+  const std::string content =
+      "[Skipped]\r\n"
+      "key=[Fake]\r\n"
+      "text [Fake] too\r\n"
+      "; [Fake]\r\n"
+      "\xEF\xBB\xBF[Fake]\r\n"  // a byte-order mark counts only at the very start
+      " \t\v\r[Indented]\r\n"
+      "k=indented\r\n"
+      "[Unclosed\r\n"
+      "k=unclosed\r\n"
+      "[Last]\n"
+      "k=ends with [";
+  EXPECT_EQ(IniSectionNames(content), (Lines{"Skipped", "Indented", "Unclosed", "Last"}));
+  EXPECT_EQ(IniSectionLines(content, "Skipped"),
+            (Lines{"key=[Fake]", "text [Fake] too", "\xEF\xBB\xBF[Fake]"}));
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Skipped", "key", "[Fake]"},   {"Fake", "key", ""},
+      {"Indented", "k", "indented"},  {"Unclosed", "k", "unclosed"},
+      {"Last", "k", "ends with ["},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IniValue(content, c.section, c.key), c.value) << c.section << "/" << c.key;
+  }
+  const std::string indented = " \t\v\r[Indented]\r\nk=indented\r\n";
+  std::string without_indented = content;
+  without_indented.erase(without_indented.find(indented), indented.size());
+  EXPECT_EQ(DeleteIniSection(content, "indented"), without_indented);
+  EXPECT_EQ(IniSectionNames(std::string(kUtf8ByteOrderMark) + "[First]\r\n"), Lines{"First"});
+}
+
 TEST(IniText, EditsKeepEveryLineTheyDoNotTouch) {
   const std::string replaced = SetIniValue(kMessy, "PATH", "mysite", "/new");
   std::string expected = kMessy;

@@ -50,13 +50,19 @@ int OpenLocked(const std::string& path, Access access, UniqueFd* fd, size_t* siz
   }
 }
 
+// The whole file in one buffer. The byte to spare lets the first read take the whole file and
+// the second find its end, with no growing of the buffer in between.
+int ReadWhole(int fd, size_t size, std::string* content) {
+  return ReadToEnd(fd, size + 1, content);
+}
+
 // The content under a shared lock; a file that cannot be read reads as empty.
 std::string ReadLocked(std::string_view file) {
   UniqueFd fd;
   size_t size = 0;
   std::string content;
   if (OpenLocked(std::string(file), Access::kRead, &fd, &size) == kErrorSuccess) {
-    ReadToEnd(fd.get(), size, &content);
+    ReadWhole(fd.get(), size, &content);
   }
   return content;
 }
@@ -74,7 +80,7 @@ int EditLocked(std::string_view file, Access access,
     return code == kErrorFileNotFound && access == Access::kWriteExisting ? kErrorSuccess : code;
   }
   std::string content;
-  code = ReadToEnd(fd.get(), size, &content);
+  code = ReadWhole(fd.get(), size, &content);
   if (code != kErrorSuccess) return code;
   const std::string edited = edit(content);
   if (edited == content) return kErrorSuccess;
