@@ -18,7 +18,9 @@ void ZlibStream::Reset() {
 
 voidpf ZlibStream::Allocate(voidpf opaque, uInt items, uInt size) {
   auto* self = static_cast<ZlibStream*>(opaque);
-  void* block = std::calloc(items, size);
+  // Not cleared: zlib initialises what it reads, as its own allocator expects, and clearing
+  // the quarter megabyte a compressor takes shows in archives of many small files.
+  void* block = std::malloc(static_cast<size_t>(items) * size);
   if (block != nullptr) self->blocks_.push_back(block);
   return block;
 }
