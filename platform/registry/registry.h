@@ -2,9 +2,11 @@
 // kept in one SQLite database file (QUARNIX_REGISTRY, else /var/lib/quarnix/registry.db).
 //
 // What it promises:
-// - Every function is one transaction on its own short-lived connection: it holds nothing
-//   between calls, reads QUARNIX_REGISTRY afresh each time, and concurrent processes never lose
-//   or tear a write (last writer wins per value).
+// - Every function is one transaction and reads QUARNIX_REGISTRY afresh. Between calls a thread
+//   keeps at most an idle connection, with no transaction and no cached page, used again only
+//   while the file is the same and unchanged: each call sees the file as it is then, with every
+//   process's committed writes. Concurrent processes never lose or tear a write, nor fail while
+//   another merely holds the file busy (last writer wins per value).
 // - Key paths are "a\b\c" below a root, without a leading backslash; trailing backslashes are
 //   ignored; an empty path is the root itself. Key and value names compare with ASCII letters
 //   folded and keep the case they were first created with. The empty value name is the key's

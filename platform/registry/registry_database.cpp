@@ -1,10 +1,13 @@
 #include "platform/registry/registry_database.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/errors/error_codes.h"
 
@@ -14,6 +17,7 @@ namespace {
 constexpr const char* kDefaultPath = "/var/lib/quarnix/registry.db";
 // Long enough for any other writer's single short transaction to finish.
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kRetryMs = 5;
 
 // Each root is a key row whose id is the root's number and whose path is "".
 constexpr const char* kCreateTables =
@@ -37,9 +41,77 @@ constexpr const char* kCreateTables =
     "  (1, 1, NULL, '', ''), (2, 2, NULL, '', ''), (3, 3, NULL, '', ''), (4, 4, NULL, '', ''),"
     "  (5, 5, NULL, '', ''), (6, 6, NULL, '', ''), (7, 7, NULL, '', '');";
 
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(path, error);
+// What tells one file from another at the same path, and a file rewritten in place from itself.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long mtime_seconds = 0;
+  long mtime_nanoseconds = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(const std::string& path, FileIdentity* identity) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return false;
+  *identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+               status.st_mtim.tv_nsec};
+  return true;
+}
+
+// One idle connection per thread, kept for the file it was opened on: opening SQLite with its
+// log and index again at every call costs many times the read the Sentrel gate makes at every
+// script call. It is taken again only for the same path and only while the file is the same
+// one, unchanged; otherwise it is closed and a fresh one opened. It holds no transaction and no
+// cached page between calls, so the next call reads what is in the file and its log then,
+// other processes' commits included.
+class IdleConnection {
+ public:
+  ~IdleConnection() { Drop(); }
+
+  sqlite3* Take(const std::string& path, const FileIdentity& identity) {
+    if (db_ != nullptr && path == path_ && identity == identity_) {
+      return std::exchange(db_, nullptr);
+    }
+    Drop();
+    return nullptr;
+  }
+
+  void Keep(sqlite3* db, const std::string& path, const FileIdentity& identity);
+
+  void Drop() {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  FileIdentity identity_;
+};
+
+thread_local IdleConnection idle_connection;
+
+// SQLite's file and lock records are process-wide and would pass into a child as if the child
+// held the parent's locks, so a connection is never open across fork: the forking thread's idle
+// one is closed first. (A child of a process with other threads may only exec.)
+void CloseIdleConnectionBeforeFork() { idle_connection.Drop(); }
+
+void IdleConnection::Keep(sqlite3* db, const std::string& path, const FileIdentity& identity) {
+  static const bool fork_handler_registered =
+      pthread_atfork(CloseIdleConnectionBeforeFork, nullptr, nullptr) == 0;
+  if (!fork_handler_registered) {
+    sqlite3_close_v2(db);
+    return;
+  }
+  Drop();
+  // Pages are read afresh by the next call: a file rewritten in place within the time
+  // stamp's resolution still cannot be served from this connection's memory.
+  sqlite3_db_release_memory(db);
+  db_ = db;
+  path_ = path;
+  identity_ = identity;
 }
 
 }  // namespace
@@ -94,6 +166,7 @@ void RegistryStatement::BindBlob(int index, std::string_view bytes) {
 bool RegistryStatement::Next(int* code) {
   const int rc = sqlite3_step(statement_);
   *code = CodeFromSqlite(rc);
+  if (*code != kErrorSuccess) database_->failed_ = true;
   return rc == SQLITE_ROW;
 }
 
@@ -120,12 +193,30 @@ std::string RegistryStatement::ColumnBlob(int column) const {
   return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(size));
 }
 
-RegistryDatabase::~RegistryDatabase() { sqlite3_close_v2(db_); }
+RegistryDatabase::~RegistryDatabase() {
+  if (db_ == nullptr) return;
+  // Only a connection that has found the registry's tables and holds no statement and no
+  // transaction any more may serve the next call.
+  FileIdentity identity;
+  if (holds_registry_ && !failed_ && sqlite3_get_autocommit(db_) != 0 &&
+      sqlite3_next_stmt(db_, nullptr) == nullptr && IdentityOf(path_, &identity)) {
+    idle_connection.Keep(db_, path_, identity);
+  } else {
+    sqlite3_close_v2(db_);
+  }
+}
 
 int RegistryDatabase::Open(Mode mode) {
-  const std::string path = RegistryDatabasePath();
+  path_ = RegistryDatabasePath();
+  const std::string& path = path_;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-  if (!FileExists(path)) {
+  FileIdentity identity;
+  if (IdentityOf(path, &identity)) {
+    db_ = idle_connection.Take(path, identity);
+    holds_registry_ = db_ != nullptr;
+    if (holds_registry_) return kErrorSuccess;
+  } else {
+    idle_connection.Drop();
     if (mode == Mode::kRead) {
       empty_ = true;
       return kErrorSuccess;
@@ -136,10 +227,15 @@ int RegistryDatabase::Open(Mode mode) {
     flags |= SQLITE_OPEN_CREATE;
   }
   const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-  if (rc != SQLITE_OK) return kErrorBadDb;
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return kErrorBadDb;
+  }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  // Keeping the WAL and its index between the many short connections saves recreating both
-  // files at every call; commits still checkpoint automatically as the log grows.
+  // Closing never checkpoints, nor deletes the log and its index by name: a connection dropped
+  // because its file was deleted or replaced must not touch the files of the one now at that
+  // path. Each write moves the log into the file instead.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (mode == Mode::kWrite) {
     RegistryStatement probe;
@@ -152,13 +248,23 @@ int RegistryDatabase::Open(Mode mode) {
 
 int RegistryDatabase::Prepare(const char* sql, RegistryStatement* statement) {
   if (empty_) return kErrorSuccess;
-  const int rc = sqlite3_prepare_v2(db_, sql, -1, &statement->statement_, nullptr);
-  if (rc == SQLITE_OK) return kErrorSuccess;
-  // "No such table" in a file without any table is a registry not yet written to; anything
-  // else (not a database, damaged, someone else's tables) is a corrupt registry.
-  if ((rc & 0xff) != SQLITE_ERROR) return CodeFromSqlite(rc);
-  const int code = CheckEmpty();
-  return code != kErrorSuccess ? code : (empty_ ? kErrorSuccess : kErrorBadDb);
+  statement->database_ = this;
+  int rc = sqlite3_prepare_v2(db_, sql, -1, &statement->statement_, nullptr);
+  if ((rc & 0xff) == SQLITE_ERROR) {
+    // "No such table" in a file without any table is a registry not yet written to. When
+    // tables are there, another process may have created the registry's since the statement
+    // looked: it is prepared once more, and fails again only in a file that is not the
+    // registry's (not a database, damaged, someone else's tables), which is a corrupt registry.
+    const int code = CheckEmpty();
+    if (code != kErrorSuccess || empty_) return code;
+    rc = sqlite3_prepare_v2(db_, sql, -1, &statement->statement_, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    failed_ = true;
+    return (rc & 0xff) == SQLITE_ERROR ? kErrorBadDb : CodeFromSqlite(rc);
+  }
+  holds_registry_ = true;
+  return kErrorSuccess;
 }
 
 int RegistryDatabase::CheckEmpty() {
@@ -166,16 +272,32 @@ int RegistryDatabase::CheckEmpty() {
   int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
   RegistryStatement count;
   count.statement_ = raw;
-  if (rc != SQLITE_OK) return CodeFromSqlite(rc);
+  count.database_ = this;
+  if (rc != SQLITE_OK) {
+    failed_ = true;
+    return CodeFromSqlite(rc);
+  }
   int code = kErrorSuccess;
   if (!count.Next(&code)) return code == kErrorSuccess ? kErrorBadDb : code;
   empty_ = count.ColumnInt(0) == 0;
   return kErrorSuccess;
 }
 
+int RegistryDatabase::SwitchToWal() {
+  // Processes creating the registry at the same time each upgrade a read lock to switch the
+  // file; SQLite answers all but one SQLITE_BUSY at once instead of waiting (waiting could
+  // deadlock), so they wait here until the switch is done.
+  int code = Execute("PRAGMA journal_mode=WAL");
+  for (int waited = 0; code == kErrorBusy && waited < kBusyTimeoutMs; waited += kRetryMs) {
+    sqlite3_sleep(kRetryMs);
+    code = Execute("PRAGMA journal_mode=WAL");
+  }
+  return code;
+}
+
 int RegistryDatabase::CreateTables() {
   // The journal mode is kept in the file; it cannot change inside a transaction.
-  int code = Execute("PRAGMA journal_mode=WAL");
+  int code = SwitchToWal();
   if (code != kErrorSuccess) return code;
   RegistryTransaction transaction(this);
   code = transaction.Begin(Mode::kWrite);
@@ -183,7 +305,8 @@ int RegistryDatabase::CreateTables() {
   code = Execute(kCreateTables);
   if (code != kErrorSuccess) return code;
   code = transaction.Commit();
-  if (code == kErrorSuccess) empty_ = false;
+  empty_ = code != kErrorSuccess;
+  holds_registry_ = !empty_;
   return code;
 }
 
@@ -191,6 +314,7 @@ int RegistryDatabase::Execute(const char* sql) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
   sqlite3_free(message);
+  if (rc != SQLITE_OK) failed_ = true;
   return CodeFromSqlite(rc);
 }
 
@@ -204,13 +328,19 @@ int RegistryTransaction::Begin(RegistryDatabase::Mode mode) {
   const int code =
       database_->Execute(mode == RegistryDatabase::Mode::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
   open_ = code == kErrorSuccess;
+  writing_ = mode == RegistryDatabase::Mode::kWrite;
   return code;
 }
 
 int RegistryTransaction::Commit() {
   const int code = database_->Execute("COMMIT");
-  if (code == kErrorSuccess) open_ = false;
-  return code;
+  if (code != kErrorSuccess) return code;
+  open_ = false;
+  // No close moves the log into the file, so each write does: a copy of the file alone is then
+  // never missing a write. A busy reader only postpones this to a later write; the write itself
+  // is durable in the log.
+  if (writing_) database_->Execute("PRAGMA wal_checkpoint(PASSIVE)");
+  return kErrorSuccess;
 }
 
 }  // namespace quarnix::platform

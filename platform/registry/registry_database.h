@@ -1,5 +1,7 @@
-// One short-lived connection to the registry database file, its statements and transactions.
-// Every handle is released by its destructor, on failure paths too.
+// A connection to the registry database file for one operation, its statements and
+// transactions. Every handle is released by its destructor, on failure paths too; a healthy
+// connection is handed to the next operation of the same thread while the file is the same,
+// unchanged, and the process has not forked since.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quarnix::platform {
+
+class RegistryDatabase;
 
 // QUARNIX_REGISTRY when set and not empty, else /var/lib/quarnix/registry.db; read at each call.
 std::string RegistryDatabasePath();
@@ -36,6 +40,7 @@ class RegistryStatement {
  private:
   friend class RegistryDatabase;
   sqlite3_stmt* statement_ = nullptr;
+  RegistryDatabase* database_ = nullptr;  // told when a step fails
 };
 
 class RegistryDatabase {
@@ -60,11 +65,19 @@ class RegistryDatabase {
   std::int64_t LastInsertId() const;
 
  private:
+  friend class RegistryStatement;
+
   int CheckEmpty();
+  int SwitchToWal();
   int CreateTables();
 
+  std::string path_;
   sqlite3* db_ = nullptr;
   bool empty_ = false;
+  // The connection may serve the next call only when it found (or created) the registry's
+  // tables and none of its statements failed.
+  bool holds_registry_ = false;
+  bool failed_ = false;
 };
 
 // BEGIN (IMMEDIATE for writers) now, ROLLBACK at destruction unless Commit() succeeded.
@@ -81,6 +94,7 @@ class RegistryTransaction {
  private:
   RegistryDatabase* database_;
   bool open_ = false;
+  bool writing_ = false;
 };
 
 // The Windows code for an SQLite result code.

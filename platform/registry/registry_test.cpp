@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/errors/error_codes.h"
@@ -173,6 +176,24 @@ TEST_F(RegistryTest, TheFileIsChosenAfreshAtEveryCall) {
   EXPECT_EQ(Read("A", "V"), StringData("first"));
 }
 
+// Runs `work` in a child process; the child's exit status tells whether it returned true.
+pid_t ForkChild(const std::function<bool()>& work) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(work() ? 0 : 1);
+  return pid;
+}
+
+bool ChildSucceeded(pid_t pid) {
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A child's registry call, with its result on standard error when it fails.
+bool Succeeds(int code, const char* call) {
+  if (code != kErrorSuccess) std::fprintf(stderr, "%s gave %d\n", call, code);
+  return code == kErrorSuccess;
+}
+
 // Every operation on a file that is not the registry's fails with 1009 and leaves it untouched.
 void ExpectCorruptAndUntouched(const std::string& path) {
   const auto size = std::filesystem::file_size(path);
@@ -232,26 +253,22 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrite) {
   constexpr int kWritesEach = 25;
   std::vector<pid_t> children;
   for (int p = 0; p < kProcesses; ++p) {
-    const pid_t pid = fork();
-    ASSERT_NE(pid, -1);
-    if (pid == 0) {
-      int failures = 0;
+    children.push_back(ForkChild([p] {
+      bool all = true;
       for (int i = 0; i < kWritesEach; ++i) {
         const std::string key = "Shared\\P" + std::to_string(p);
-        failures += RegistrySetValue(kLm, key, "V" + std::to_string(i), kRegDword,
-                                     DwordData(p * 1000 + i)) != kErrorSuccess;
-        failures += RegistrySetValue(kLm, "Shared", "Last" + std::to_string(p), kRegDword,
-                                     DwordData(i)) != kErrorSuccess;
+        all &= Succeeds(RegistrySetValue(kLm, key, "V" + std::to_string(i), kRegDword,
+                                         DwordData(p * 1000 + i)),
+                        "RegistrySetValue");
+        all &= Succeeds(RegistrySetValue(kLm, "Shared", "Last" + std::to_string(p), kRegDword,
+                                         DwordData(i)),
+                        "RegistrySetValue");
       }
-      _exit(failures == 0 ? 0 : 1);
-    }
-    children.push_back(pid);
+      return all;
+    }));
+    ASSERT_NE(children.back(), -1);
   }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (pid_t pid : children) EXPECT_TRUE(ChildSucceeded(pid));
   for (int p = 0; p < kProcesses; ++p) {
     for (int i = 0; i < kWritesEach; ++i) {
       EXPECT_EQ(Read("Shared\\P" + std::to_string(p), "V" + std::to_string(i)),
@@ -259,6 +276,124 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrite) {
     }
     EXPECT_EQ(Read("Shared", "Last" + std::to_string(p)), DwordData(kWritesEach - 1));
   }
+}
+
+// Processes that all find no registry file at the same moment create it together: none fails
+// or takes the file half made by another for a damaged one, and every write is there after.
+TEST_F(RegistryTest, ProcessesCreatingTheRegistryAtOnceAllSucceed) {
+  constexpr int kRounds = 10;
+  constexpr int kWriters = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string path = temp_.Join("round" + std::to_string(round) + "/registry.db");
+    setenv("QUARNIX_REGISTRY", path.c_str(), 1);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    // Every child waits for the end of the pipe, so they all start at once.
+    const auto after_start = [&start](const std::function<bool()>& work) {
+      return [&start, work] {
+        close(start[1]);
+        char byte = 0;
+        return read(start[0], &byte, 1) == 0 && work();
+      };
+    };
+    std::vector<pid_t> children;
+    for (int p = 0; p < kWriters; ++p) {
+      children.push_back(ForkChild(after_start([p] {
+        return Succeeds(RegistrySetValue(kLm, "K", "V" + std::to_string(p), kRegDword,
+                                         DwordData(p)),
+                        "RegistrySetValue");
+      })));
+    }
+    children.push_back(ForkChild(after_start([] {
+      RegistryValue value;
+      const int code = RegistryQueryValue(kLm, "K", "V0", &value);
+      return code == kErrorFileNotFound || Succeeds(code, "RegistryQueryValue");
+    })));
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : children) {
+      ASSERT_NE(pid, -1);
+      EXPECT_TRUE(ChildSucceeded(pid));
+    }
+    for (int p = 0; p < kWriters; ++p) EXPECT_EQ(Read("K", "V" + std::to_string(p)), DwordData(p));
+  }
+}
+
+// Another connection's read transaction, open until destroyed: while it lasts, no write can be
+// moved from the log into the file, so the file itself stays exactly as it was.
+class OpenReadTransaction {
+ public:
+  explicit OpenReadTransaction(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM registry_values;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+  }
+  ~OpenReadTransaction() {
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  OpenReadTransaction(const OpenReadTransaction&) = delete;
+  OpenReadTransaction& operator=(const OpenReadTransaction&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A connection kept between calls must neither hide another process's write nor keep serving a
+// file that was replaced, rewritten or deleted since.
+TEST_F(RegistryTest, AConnectionKeptBetweenCallsSeesEveryChangeOfTheFile) {
+  // The other process is forked first: forking closes the connection this one keeps.
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t writer = ForkChild([&go] {
+    close(go[1]);
+    char byte = 0;
+    return read(go[0], &byte, 1) == 0 &&
+           Succeeds(RegistrySetValue(kLm, "A", "V", kRegDword, DwordData(2)), "RegistrySetValue");
+  });
+  close(go[0]);
+  ASSERT_EQ(RegistrySetValue(kLm, "A", "V", kRegDword, DwordData(1)), kErrorSuccess);
+  EXPECT_EQ(Read("A", "V"), DwordData(1));
+  {
+    const OpenReadTransaction reader(path_);
+    close(go[1]);
+    ASSERT_TRUE(ChildSucceeded(writer));
+    EXPECT_EQ(Read("A", "V"), DwordData(2));
+  }
+
+  // Replaced by another registry file, which another thread writes so that this thread's
+  // connection stays open on the file it replaces.
+  const std::string other = temp_.Join("other.db");
+  setenv("QUARNIX_REGISTRY", other.c_str(), 1);
+  std::thread([] {
+    EXPECT_EQ(RegistrySetValue(kLm, "A", "V", kRegDword, DwordData(3)), kErrorSuccess);
+  }).join();
+  setenv("QUARNIX_REGISTRY", path_.c_str(), 1);
+  std::filesystem::remove(path_ + "-wal");
+  std::filesystem::remove(path_ + "-shm");
+  std::filesystem::rename(other, path_);
+  EXPECT_EQ(Read("A", "V"), DwordData(3));
+
+  // Rewritten in place with garbage of the same size and given back its modification time, so
+  // that nothing in the file's metadata tells.
+  const auto size = std::filesystem::file_size(path_);
+  const auto time = std::filesystem::last_write_time(path_);
+  const std::string garbage(size, '\x42');
+  temp_.WriteFile("registry/registry.db", garbage);
+  std::filesystem::last_write_time(path_, time);
+  RegistryValue value;
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorBadDb);
+  EXPECT_EQ(RegistrySetValue(kLm, "A", "V", kRegDword, DwordData(4)), kErrorBadDb);
+  EXPECT_EQ(temp_.ReadFile("registry/registry.db"), garbage);
+
+  // Deleted: an empty registry again, which the next write creates anew.
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorFileNotFound);
+  ASSERT_EQ(RegistrySetValue(kLm, "A", "W", kRegDword, DwordData(5)), kErrorSuccess);
+  EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorFileNotFound);
+  EXPECT_EQ(Read("A", "W"), DwordData(5));
 }
 
 TEST(RegistryRootTest, OnlyTheSevenFullNamesAreRoots) {
