@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/testing/temp_folder.h"
@@ -252,6 +253,8 @@ TEST_F(RegistryStoreTest, ReadByPathSplitsAtTheFirstBackslash) {
       {"short root name", "HKLM\\SOFTWARE\\Halvorn\\Quarnix", "EnableSentrel", 1, false,
        kInvalidHandle},
       {"no backslash", "HKEY_LOCAL_MACHINE", "AtRoot", 0, false, kInvalidHandle},
+      {"empty key name", "HKEY_LOCAL_MACHINE\\SOFTWARE\\\\Halvorn\\Quarnix", "EnableSentrel", 1,
+       false, "The specified path is invalid.\r\n"},
       {"empty path", "", "EnableSentrel", 1, false, kInvalidHandle},
       {"missing key", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Nobody", "EnableSentrel", 1, false, kNotFound},
       {"selector 2", "HKLM", "EnableSentrel", 2, true, "caller's text"},
@@ -265,26 +268,36 @@ TEST_F(RegistryStoreTest, ReadByPathSplitsAtTheFirstBackslash) {
   }
 }
 
-TEST_F(RegistryStoreTest, ADamagedRegistryFailsEveryOperationAndIsNotOverwritten) {
+TEST_F(RegistryStoreTest, ADamagedOrUnopenableRegistryFailsEveryOperationAndIsNotOverwritten) {
   const std::string garbage = "this is not a registry\n" + std::string(4096, '\xee');
-  temp_.WriteFile("registry.db", garbage);
-  std::string text;
-  EXPECT_FALSE(RegistryStore::ReadString(HKEY_LOCAL_MACHINE, kVendorKey, kMailPath, &text));
-  EXPECT_EQ(text, kCorrupt);
-  EXPECT_FALSE(RegistryStore::ReadDword(HKEY_LOCAL_MACHINE, kVendorKey, kEnableSentrel, &text));
-  EXPECT_EQ(text, kCorrupt);
-  EXPECT_FALSE(RegistryStore::ReadBinary(HKEY_LOCAL_MACHINE, kVendorKey, kLoginPassword, &text));
-  EXPECT_EQ(text, kCorrupt);
-  EXPECT_FALSE(RegistryStore::ReadByPath("HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix",
-                                         kEnableSentrel, 1, &text));
-  EXPECT_EQ(text, kCorrupt);
-  EXPECT_EQ(RegistryStore::WriteString(HKEY_LOCAL_MACHINE, kVendorKey, kMailPath, "/x"), kCorrupt);
-  EXPECT_EQ(RegistryStore::WriteDword(HKEY_LOCAL_MACHINE, kVendorKey, kOxbrin, "0"), kCorrupt);
-  EXPECT_EQ(RegistryStore::WriteBinary(HKEY_LOCAL_MACHINE, kVendorKey, kPassword, "x"), kCorrupt);
-  EXPECT_EQ(RegistryStore::CreateKey(HKEY_LOCAL_MACHINE, kVendorKey), kCorrupt);
-  // Not "deleted": nothing could be looked at.
-  EXPECT_EQ(RegistryStore::DeleteKey(HKEY_LOCAL_MACHINE, kUninstallKey), kCorrupt);
-  EXPECT_EQ(temp_.ReadFile("registry.db"), garbage);
+  temp_.WriteFile("garbage.db", garbage);
+  std::filesystem::create_directories(temp_.Join("folder.db"));
+  temp_.WriteFile("plain", "a file, not a folder");
+  for (const char* registry : {"garbage.db", "folder.db", "plain/registry.db"}) {
+    SCOPED_TRACE(registry);
+    setenv("QUARNIX_REGISTRY", temp_.Join(registry).c_str(), 1);
+    std::string text;
+    EXPECT_FALSE(RegistryStore::ReadString(HKEY_LOCAL_MACHINE, kVendorKey, kMailPath, &text));
+    EXPECT_EQ(text, kCorrupt);
+    EXPECT_FALSE(RegistryStore::ReadDword(HKEY_LOCAL_MACHINE, kVendorKey, kEnableSentrel, &text));
+    EXPECT_EQ(text, kCorrupt);
+    EXPECT_FALSE(RegistryStore::ReadBinary(HKEY_LOCAL_MACHINE, kVendorKey, kLoginPassword, &text));
+    EXPECT_EQ(text, kCorrupt);
+    EXPECT_FALSE(RegistryStore::ReadByPath("HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix",
+                                           kEnableSentrel, 1, &text));
+    EXPECT_EQ(text, kCorrupt);
+    EXPECT_EQ(RegistryStore::WriteString(HKEY_LOCAL_MACHINE, kVendorKey, kMailPath, "/x"),
+              kCorrupt);
+    EXPECT_EQ(RegistryStore::WriteDword(HKEY_LOCAL_MACHINE, kVendorKey, kOxbrin, "0"), kCorrupt);
+    EXPECT_EQ(RegistryStore::WriteBinary(HKEY_LOCAL_MACHINE, kVendorKey, kPassword, "x"),
+              kCorrupt);
+    EXPECT_EQ(RegistryStore::CreateKey(HKEY_LOCAL_MACHINE, kVendorKey), kCorrupt);
+    // Not "deleted": nothing could be looked at.
+    EXPECT_EQ(RegistryStore::DeleteKey(HKEY_LOCAL_MACHINE, kUninstallKey), kCorrupt);
+  }
+  EXPECT_EQ(temp_.ReadFile("garbage.db"), garbage);
+  EXPECT_TRUE(std::filesystem::is_empty(temp_.Join("folder.db")));
+  EXPECT_EQ(temp_.ReadFile("plain"), "a file, not a folder");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -52,12 +53,14 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-bool IdentityOf(const std::string& path, FileIdentity* identity) {
+// 0 with the identity of the file; ENOENT when there is no file; another errno when the path
+// cannot be looked at.
+int IdentityOf(const std::string& path, FileIdentity* identity) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return false;
+  if (stat(path.c_str(), &status) != 0) return errno;
   *identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
                status.st_mtim.tv_nsec};
-  return true;
+  return 0;
 }
 
 // One idle connection per thread, kept for the file it was opened on: opening SQLite with its
@@ -199,7 +202,7 @@ RegistryDatabase::~RegistryDatabase() {
   // transaction any more may serve the next call.
   FileIdentity identity;
   if (holds_registry_ && !failed_ && sqlite3_get_autocommit(db_) != 0 &&
-      sqlite3_next_stmt(db_, nullptr) == nullptr && IdentityOf(path_, &identity)) {
+      sqlite3_next_stmt(db_, nullptr) == nullptr && IdentityOf(path_, &identity) == 0) {
     idle_connection.Keep(db_, path_, identity);
   } else {
     sqlite3_close_v2(db_);
@@ -211,12 +214,16 @@ int RegistryDatabase::Open(Mode mode) {
   const std::string& path = path_;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   FileIdentity identity;
-  if (IdentityOf(path, &identity)) {
+  const int status = IdentityOf(path, &identity);
+  if (status == 0) {
     db_ = idle_connection.Take(path, identity);
     holds_registry_ = db_ != nullptr;
     if (holds_registry_) return kErrorSuccess;
   } else {
     idle_connection.Drop();
+    // Only a missing file is a registry not yet written to; a path that cannot be looked at
+    // (below a file, not searchable) is a registry that cannot be opened.
+    if (status != ENOENT) return kErrorBadDb;
     if (mode == Mode::kRead) {
       empty_ = true;
       return kErrorSuccess;

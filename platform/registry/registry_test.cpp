@@ -231,11 +231,19 @@ TEST_F(RegistryTest, SomeoneElsesDatabaseIsCorruptAndNeverOverwritten) {
   ExpectCorruptAndUntouched(path_);
 }
 
-TEST_F(RegistryTest, AFolderInPlaceOfTheFileIsCorrupt) {
-  std::filesystem::create_directories(path_);
-  RegistryValue value;
-  EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorBadDb);
-  EXPECT_EQ(RegistryCreateKey(kLm, "A"), kErrorBadDb);
+TEST_F(RegistryTest, AFileThatCannotBeOpenedIsCorrupt) {
+  temp_.WriteFile("plain", "a file, not a folder");
+  // A folder in place of the file, and a path below a file.
+  for (const std::string& path : {path_, temp_.Join("plain/registry.db")}) {
+    SCOPED_TRACE(path);
+    std::filesystem::create_directories(path_);
+    setenv("QUARNIX_REGISTRY", path.c_str(), 1);
+    RegistryValue value;
+    EXPECT_EQ(RegistryQueryValue(kLm, "A", "V", &value), kErrorBadDb);
+    EXPECT_EQ(RegistryKeyExists(kLm, ""), kErrorBadDb);
+    EXPECT_EQ(RegistryCreateKey(kLm, "A"), kErrorBadDb);
+  }
+  EXPECT_EQ(temp_.ReadFile("plain"), "a file, not a folder");
 }
 
 TEST_F(RegistryTest, AnEmptyFileIsAnEmptyRegistry) {

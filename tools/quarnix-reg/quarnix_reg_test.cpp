@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,18 +156,76 @@ TEST_F(QuarnixRegTest, AMalformedImportWritesNothing) {
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
 }
 
-TEST_F(QuarnixRegTest, ADamagedRegistryIsReportedAndLeftAlone) {
-  const std::string garbage(3000, '\x13');
-  temp_.WriteFile("registry.db", garbage);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"query", kVendor},
-        {"add", kVendor, "--value", "A", "--type", "REG_SZ", "--data", "x"},
-        {"delete", kVendor}}) {
-    const Result result = Reg(args);
-    EXPECT_EQ(result.exit_code, 1) << args[0];
-    EXPECT_EQ(result.err, "The configuration registry database is corrupt.\n") << args[0];
+TEST_F(QuarnixRegTest, KeyPathsAreCheckedAndABadOneWritesNothing) {
+  Ok({"add", kVendor, "--value", "V", "--type", "REG_DWORD", "--data", "7"});
+  constexpr const char* kInvalidPath = "The specified path is invalid.\n";
+  struct Case {
+    const char* name;
+    std::string key;
+    int exit_code;
+    const char* out;
+    std::string err;  // its first line
+  };
+  const std::string unknown_root = "quarnix-reg: unknown root key in ";
+  const Case cases[] = {
+      {"full path", kVendor, 0, "7\n", ""},
+      {"any letter case", "hkey_local_machine\\software\\HALVORN\\quarnix", 0, "7\n", ""},
+      {"trailing backslashes", std::string(kVendor) + "\\\\", 0, "7\n", ""},
+      {"root alone", "HKEY_LOCAL_MACHINE", 1, "", "The system cannot find the file specified."},
+      {"empty name inside", "HKEY_LOCAL_MACHINE\\SOFTWARE\\\\Halvorn\\Quarnix", 1, "",
+       "The specified path is invalid."},
+      {"empty first name", "HKEY_LOCAL_MACHINE\\\\SOFTWARE", 1, "", "The specified path is invalid."},
+      {"no root", "SOFTWARE\\Halvorn\\Quarnix", 2, "",
+       unknown_root + "\"SOFTWARE\\Halvorn\\Quarnix\": a key begins with a full root name such as "
+                      "HKEY_LOCAL_MACHINE"},
+      {"no backslash", "Quarnix", 2, "",
+       unknown_root + "\"Quarnix\": a key begins with a full root name such as HKEY_LOCAL_MACHINE"},
+      {"empty key", "", 2, "",
+       unknown_root + "\"\": a key begins with a full root name such as HKEY_LOCAL_MACHINE"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Result result = Reg({"query", test.key, "--value", "V"});
+    EXPECT_EQ(result.exit_code, test.exit_code);
+    EXPECT_EQ(result.out, test.out);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), test.err);
   }
-  EXPECT_EQ(temp_.ReadFile("registry.db"), garbage);
+
+  const Result refused = Reg({"add", "HKEY_LOCAL_MACHINE\\New\\\\Key", "--value", "V", "--type",
+                              "REG_SZ", "--data", "x"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, kInvalidPath);
+  EXPECT_EQ(Reg({"query", "HKEY_LOCAL_MACHINE\\New"}).exit_code, 1);
+}
+
+TEST_F(QuarnixRegTest, ADamagedOrUnopenableRegistryIsReportedAndLeftAlone) {
+  const std::string garbage(3000, '\x13');
+  temp_.WriteFile("garbage.db", garbage);
+  std::filesystem::create_directories(temp_.Join("folder.db"));
+  const std::string reg_file = temp_.WriteFile(
+      "import.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n");
+  const std::string export_file = temp_.WriteFile("export.reg", "earlier export");
+  for (const char* registry : {"garbage.db", "folder.db"}) {
+    registry_ = temp_.Join(registry);
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"query", kVendor},
+             {"query", kVendor, "--value", "V"},
+             {"add", kVendor},
+             {"add", kVendor, "--value", "A", "--type", "REG_SZ", "--data", "x"},
+             {"delete", kVendor},
+             {"delete", kVendor, "--value", "V"},
+             {"export", kVendor, export_file},
+             {"import", reg_file},
+         }) {
+      SCOPED_TRACE(std::string(registry) + " " + args[0] + " " + std::to_string(args.size()));
+      const Result result = Reg(args);
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.err, "The configuration registry database is corrupt.\n");
+    }
+  }
+  EXPECT_EQ(temp_.ReadFile("garbage.db"), garbage);
+  EXPECT_TRUE(std::filesystem::is_empty(temp_.Join("folder.db")));
+  EXPECT_EQ(temp_.ReadFile("export.reg"), "earlier export");
 }
 
 TEST_F(QuarnixRegTest, TwoProgramsWritingAtOnceLoseNothing) {
