@@ -53,20 +53,20 @@ if [ ! -f "$big/big.bin" ]; then
   mkdir -p "$big"
   python3 "$root/scripts/zip_corpus.py" --big "$big/big.bin" 1024
 fi
-peak() {  # peak resident memory of one command, from the kernel's accounting of children
-  python3 -c '
-import resource, subprocess, sys, time
-start = time.monotonic()
-code = subprocess.run(sys.argv[2:]).returncode
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-print(f"{sys.argv[1]}: {time.monotonic() - start:.1f} s, peak resident {peak:.1f} MB")
-sys.exit(code)' "$@" | tee -a "$results/memory.txt"
+# Wall time and peak resident memory of one command, from GNU time (which forks: a child of
+# Python would report the interpreter's own memory as its peak).
+peak() {
+  local what=$1
+  shift
+  /usr/bin/time -o "$results/peak.txt" -f "$what: %e s, CPU %U s user + %S s system, peak resident %M kB" "$@"
+  tee -a "$results/memory.txt" < "$results/peak.txt"
 }
 cd "$big"
 rm -rf "$results/big-out" "$results/big-infozip.zip" "$results/big-quarnix.zip"
 peak "quarnix create" "$tool" create "$results/big-quarnix.zip" big.bin
 peak "Info-ZIP zip" zip -q "$results/big-infozip.zip" big.bin
 peak "quarnix extract" "$tool" extract "$results/big-quarnix.zip" "$results/big-out"
+cmp big.bin "$results/big-out/big.bin"
 rm -rf "$results/big-out"
 peak "Info-ZIP unzip" unzip -q "$results/big-quarnix.zip" -d "$results/big-out"
 cmp big.bin "$results/big-out/big.bin"
