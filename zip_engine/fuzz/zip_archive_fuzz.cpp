@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes opened as an archive, listed, and every entry read to
-// memory without and with a password, then extracted to a folder. Beyond the sanitizers'
-// findings it stops on two faults of its own: an exception other than the engine's two, and
-// a file extracted outside the target folder (which lies five folders deep in the work
-// folder, so that an escape by up to five ".." lands where it is seen).
+// memory without and with a password, then extracted to a folder; then a copy is changed (an
+// entry deleted, which moves data by the input's offsets, and one added) and read again.
+// Beyond the sanitizers' findings it stops on two faults of its own: an exception other than
+// the engine's two, and a file extracted outside the target folder (which lies five folders
+// deep in the work folder, so that an escape by up to five ".." lands where it is seen).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,18 @@ const fs::path& WorkFolder() {
     return path;
   }();
   return folder;
+}
+
+// False, with the archive closed again, when the engine refuses to open `path`.
+bool TryOpen(CZipArchive& archive, const std::string& path, int mode) {
+  try {
+    archive.Open(path, mode);
+    return true;
+  } catch (const CZipException&) {
+  } catch (const quarnix::platform::FileError&) {
+  }
+  archive.Close(true);
+  return false;
 }
 
 // Abandoning an entry still checks its data descriptor, which may raise in turn.
@@ -72,6 +85,33 @@ void ExtractEveryEntry(CZipArchive& archive, const std::string& target) {
   }
 }
 
+// Deletes the first entry and adds one in a copy opened for writing, then reads the result.
+void ChangeAndReread(const fs::path& copy) {
+  CZipArchive archive;
+  try {
+    archive.Open(copy.string(), CZipArchive::kOpen);
+    if (archive.GetCount() > 0) archive.DeleteFiles({0});
+    archive.SetPassword("password");
+    CZipEntryHeader header;
+    header.SetFileName("added.txt");
+    if (archive.OpenNewFile(header, CZipArchive::kDefaultLevel)) {
+      archive.WriteNewFile("added data", 10);
+      archive.CloseNewFile();
+    }
+    archive.Close();
+  } catch (const CZipException&) {
+    archive.Close(true);
+    return;
+  } catch (const quarnix::platform::FileError&) {
+    archive.Close(true);
+    return;
+  }
+  if (!TryOpen(archive, copy.string(), CZipArchive::kOpenReadOnly)) return;
+  archive.SetPassword("password");
+  ReadEveryEntry(archive);
+  archive.Close();
+}
+
 // Everything in the work folder must be the input or lie below the target folder.
 void CheckNothingEscaped(const fs::path& work, const fs::path& target) {
   for (const auto& item : fs::recursive_directory_iterator(work)) {
@@ -97,20 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::create_directories(target);
 
   CZipArchive archive;
-  try {
-    archive.Open(archive_path, CZipArchive::kOpenReadOnly);
-  } catch (const CZipException&) {
-    archive.Close(true);
-    return 0;
-  } catch (const quarnix::platform::FileError&) {
-    archive.Close(true);
-    return 0;
-  }
+  if (!TryOpen(archive, archive_path, CZipArchive::kOpenReadOnly)) return 0;
   ReadEveryEntry(archive);
   archive.SetPassword("password");
   ReadEveryEntry(archive);
   ExtractEveryEntry(archive, target.string());
   archive.Close();
   CheckNothingEscaped(work, target);
+  fs::copy_file(archive_path, work / "changed.zip");
+  ChangeAndReread(work / "changed.zip");
   return 0;
 }
