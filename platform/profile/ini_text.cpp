@@ -14,7 +14,7 @@ struct IniLine {
   Kind kind;
   std::string_view text;   // the line, trimmed
   std::string_view name;   // the section name or the key, trimmed
-  std::string_view value;  // an entry's value, trimmed
+  std::string_view value;  // what follows an entry's "=", trimmed only by the read that wants it
   size_t begin;            // offset of the line's first byte
   size_t content_end;      // offset where its line ending starts
   size_t end;              // offset after its line ending
@@ -48,7 +48,7 @@ IniLine LineAt(std::string_view content, size_t begin) {
   } else if (const size_t equals = line.text.find('='); equals != std::string_view::npos) {
     line.kind = Kind::kEntry;
     line.name = TrimView(line.text.substr(0, equals));
-    line.value = TrimView(line.text.substr(equals + 1));
+    line.value = line.text.substr(equals + 1);
   } else {
     line.kind = Kind::kText;
   }
@@ -66,10 +66,19 @@ void ForEachLineBeforeHeader(std::string_view content, size_t begin, Visitor&& v
   }
 }
 
-// The next section header from `from`, a line's first byte, on. Only the bytes around each
-// "[" are looked at: a "[" is a header's when nothing but blanks lies between it and the start
-// of its line, so the lines in between are passed over without being split or trimmed.
-std::optional<IniLine> NextHeader(std::string_view content, size_t from) {
+// A section header as seen while passing over sections: where its line begins, its name, and
+// where the search for the next header goes on. The rest of its line is split only when the
+// section is wanted.
+struct Header {
+  size_t begin;
+  std::string_view name;  // trimmed
+  size_t name_end;
+};
+
+// The next section header from `from` on. Only the bytes around each "[" are looked at: a "["
+// opens a header when nothing but blanks lies between it and the start of its line, so the
+// lines in between are passed over without being split or trimmed.
+std::optional<Header> NextHeader(std::string_view content, size_t from) {
   const size_t first_line = FirstLineBegin(content);
   while (from < content.size()) {
     const void* found = std::memchr(content.data() + from, '[', content.size() - from);
@@ -79,26 +88,33 @@ std::optional<IniLine> NextHeader(std::string_view content, size_t from) {
     while (begin > first_line && content[begin - 1] != '\n' && IsTrimmable(content[begin - 1])) {
       --begin;
     }
-    if (begin == first_line || content[begin - 1] == '\n') return LineAt(content, begin);
     from = bracket + 1;
+    if (begin == first_line || content[begin - 1] == '\n') {
+      // The name runs to "]", or to the end of the line when there is none.
+      size_t name_end = from;
+      while (name_end < content.size() && content[name_end] != ']' && content[name_end] != '\n') {
+        ++name_end;
+      }
+      return Header{begin, TrimView(content.substr(from, name_end - from)), name_end};
+    }
   }
   return std::nullopt;
 }
 
-// Calls `visit(const IniLine&)` for every section header in order; `visit` returns false to
+// Calls `visit(const Header&)` for every section header in order; `visit` returns false to
 // stop.
 template <typename Visitor>
 void ForEachHeader(std::string_view content, Visitor&& visit) {
-  for (std::optional<IniLine> header = NextHeader(content, FirstLineBegin(content));
-       header && visit(*header); header = NextHeader(content, header->end)) {
+  for (std::optional<Header> header = NextHeader(content, FirstLineBegin(content));
+       header && visit(*header); header = NextHeader(content, header->name_end)) {
   }
 }
 
-// The header of the first section of that name.
+// The header line of the first section of that name.
 std::optional<IniLine> FindSection(std::string_view content, std::string_view section) {
   std::optional<IniLine> found;
-  ForEachHeader(content, [&](const IniLine& header) {
-    if (EqualsNoCase(header.name, section)) found = header;
+  ForEachHeader(content, [&](const Header& header) {
+    if (EqualsNoCase(header.name, section)) found = LineAt(content, header.begin);
     return !found;
   });
   return found;
@@ -167,7 +183,7 @@ bool HasLineBreak(std::string_view text) {
 std::vector<std::string> IniSectionNames(std::string_view content) {
   std::vector<std::string> names;
   std::unordered_set<std::string> seen;
-  ForEachHeader(content, [&](const IniLine& header) {
+  ForEachHeader(content, [&](const Header& header) {
     if (seen.insert(FoldAscii(header.name)).second) names.emplace_back(header.name);
     return true;
   });
@@ -187,7 +203,7 @@ std::string IniValue(std::string_view content, std::string_view section, std::st
   std::string_view value;
   ForEachLineInSection(content, section, [&](const IniLine& line) {
     if (line.kind != Kind::kEntry || !EqualsNoCase(line.name, key)) return true;
-    value = line.value;
+    value = TrimView(line.value);
     return false;
   });
   return std::string(value);
@@ -243,7 +259,7 @@ std::string DeleteIniSection(std::string_view content, std::string_view section)
   std::string result;
   size_t copied = 0;
   bool inside = false;
-  ForEachHeader(content, [&](const IniLine& header) {
+  ForEachHeader(content, [&](const Header& header) {
     const bool starts = EqualsNoCase(header.name, section);
     if (starts && !inside) result.append(content.substr(copied, header.begin - copied));
     if (!starts && inside) copied = header.begin;
