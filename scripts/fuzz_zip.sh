@@ -45,6 +45,11 @@ with open(seeds + "/python-stream.zip", "wb") as raw:
 PY
 )
 
+# Sanitizer reports name functions and lines when they find LLVM's symbolizer.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
+  export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+fi
+
 findings=$build/findings
 mkdir -p "$findings" "$build/corpus"
 "$build/zip_engine/fuzz/zip_archive_fuzz" "$build/corpus" "$seeds" \
