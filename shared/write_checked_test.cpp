@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/testing/temp_folder.h"
@@ -147,13 +146,11 @@ TEST_F(WriteCheckedTest, CreatesTheSectionItWritesInto) {
 }
 
 TEST_F(WriteCheckedTest, FailedSectionCreationIsReported) {
-  const std::string locked = temp_.Join("locked");
-  std::filesystem::create_directory(locked);
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_exec);
-  if (std::ofstream(locked + "/probe")) GTEST_SKIP() << "this user writes into read-only folders";
-  EXPECT_EQ(WriteChecked(locked + "/WebSite.ini", "Path", "shop", "/srv/sites/shop", 0, kAdmin),
-            "Access is denied.\r\n");
+  // A plain file where the policy file's folder should be: refused even for root.
+  temp_.WriteFile("plain", "not a folder");
+  EXPECT_EQ(WriteChecked(temp_.Join("plain") + "/WebSite.ini", "Path", "shop", "/srv/sites/shop",
+                         0, kAdmin),
+            "The system cannot find the path specified.\r\n");
 }
 
 }  // namespace
