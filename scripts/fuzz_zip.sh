@@ -50,8 +50,10 @@ if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symboliz
   export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
 
+# An input takes milliseconds; the timeout is generous because on a shared machine the disk
+# can stall for seconds (one 10-second timeout was a blocked unlink while others wrote 1 GB).
 findings=$build/findings
 mkdir -p "$findings" "$build/corpus"
 "$build/zip_engine/fuzz/zip_archive_fuzz" "$build/corpus" "$seeds" \
-  -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 -timeout=10 \
+  -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=1024 -timeout=60 \
   -artifact_prefix="$findings/" -print_final_stats=1
