@@ -58,7 +58,10 @@ void File::Open(const std::string& path, FileMode mode, bool no_follow) {
     ::close(fd);
     throw FileError(code, path);
   }
-  if (mode == FileMode::kCreate && ::ftruncate(fd, 0) != 0) {
+  // A file that is empty under the lock is left as it is: truncating it anyway makes ext4
+  // write it out at close, which costs every freshly created file (an extraction's) dearly.
+  if (mode == FileMode::kCreate && (::fstat(fd, &info) != 0 || info.st_size != 0) &&
+      ::ftruncate(fd, 0) != 0) {
     int code = LastErrorCode();
     ::close(fd);
     throw FileError(code, path);
