@@ -35,6 +35,22 @@ int Begin(RegistryRoot root, std::string_view subkey, Mode mode, RegistryKeyPath
   return database->Open(mode);
 }
 
+// Runs `change` on the key `subkey` in one write transaction and commits it when the change
+// succeeds: the frame of every write. A failure rolls everything back.
+template <typename Change>
+int Write(RegistryRoot root, std::string_view subkey, Change change) {
+  RegistryKeyPath path;
+  RegistryDatabase database;
+  int code = Begin(root, subkey, Mode::kWrite, &path, &database);
+  if (code != kErrorSuccess) return code;
+  RegistryTransaction transaction(&database);
+  code = transaction.Begin(Mode::kWrite);
+  if (code != kErrorSuccess) return code;
+  code = change(database, path);
+  if (code != kErrorSuccess) return code;
+  return transaction.Commit();
+}
+
 // The id of an existing key: 0 with *found false when it does not exist.
 int FindKey(RegistryDatabase* database, RegistryRoot root, std::string_view folded_path,
             bool* found, std::int64_t* id) {
@@ -128,28 +144,21 @@ int DeleteKeyRows(RegistryDatabase* database, RegistryRoot root, std::string_vie
 }
 
 int DeleteKeyOrTree(RegistryRoot root, std::string_view subkey, bool with_subtree) {
-  RegistryKeyPath path;
-  RegistryDatabase database;
-  int code = Begin(root, subkey, Mode::kWrite, &path, &database);
-  if (code != kErrorSuccess) return code;
-  if (path.names.empty()) return kErrorAccessDenied;  // a root cannot be deleted
-  RegistryTransaction transaction(&database);
-  code = transaction.Begin(Mode::kWrite);
-  if (code != kErrorSuccess) return code;
-  std::int64_t id = 0;
-  code = RequireKey(&database, root, path, &id);
-  if (code != kErrorSuccess) return code;
-  if (!with_subtree) {
-    RegistryStatement child;
-    code = database.Prepare("SELECT 1 FROM registry_keys WHERE parent = ?1 LIMIT 1", &child);
+  return Write(root, subkey, [&](RegistryDatabase& database, const RegistryKeyPath& path) {
+    if (path.names.empty()) return kErrorAccessDenied;  // a root cannot be deleted
+    std::int64_t id = 0;
+    int code = RequireKey(&database, root, path, &id);
     if (code != kErrorSuccess) return code;
-    child.BindInt(1, id);
-    if (child.Next(&code)) return kErrorAccessDenied;
-    if (code != kErrorSuccess) return code;
-  }
-  code = DeleteKeyRows(&database, root, path.folded, with_subtree);
-  if (code != kErrorSuccess) return code;
-  return transaction.Commit();
+    if (!with_subtree) {
+      RegistryStatement child;
+      code = database.Prepare("SELECT 1 FROM registry_keys WHERE parent = ?1 LIMIT 1", &child);
+      if (code != kErrorSuccess) return code;
+      child.BindInt(1, id);
+      if (child.Next(&code)) return kErrorAccessDenied;
+      if (code != kErrorSuccess) return code;
+    }
+    return DeleteKeyRows(&database, root, path.folded, with_subtree);
+  });
 }
 
 }  // namespace
@@ -198,17 +207,10 @@ int RegistryKeyExists(RegistryRoot root, std::string_view subkey) {
 }
 
 int RegistryCreateKey(RegistryRoot root, std::string_view subkey) {
-  RegistryKeyPath path;
-  RegistryDatabase database;
-  int code = Begin(root, subkey, Mode::kWrite, &path, &database);
-  if (code != kErrorSuccess) return code;
-  RegistryTransaction transaction(&database);
-  code = transaction.Begin(Mode::kWrite);
-  if (code != kErrorSuccess) return code;
-  std::int64_t id = 0;
-  code = EnsureKey(&database, root, path, &id);
-  if (code != kErrorSuccess) return code;
-  return transaction.Commit();
+  return Write(root, subkey, [&](RegistryDatabase& database, const RegistryKeyPath& path) {
+    std::int64_t id = 0;
+    return EnsureKey(&database, root, path, &id);
+  });
 }
 
 int RegistryDeleteKey(RegistryRoot root, std::string_view subkey) {
@@ -221,31 +223,24 @@ int RegistryDeleteTree(RegistryRoot root, std::string_view subkey) {
 
 int RegistrySetValue(RegistryRoot root, std::string_view subkey, std::string_view value_name,
                      std::uint32_t type, std::string_view data) {
-  RegistryKeyPath path;
-  RegistryDatabase database;
-  int code = Begin(root, subkey, Mode::kWrite, &path, &database);
-  if (code != kErrorSuccess) return code;
-  RegistryTransaction transaction(&database);
-  code = transaction.Begin(Mode::kWrite);
-  if (code != kErrorSuccess) return code;
-  std::int64_t id = 0;
-  code = EnsureKey(&database, root, path, &id);
-  if (code != kErrorSuccess) return code;
-  RegistryStatement upsert;
-  code = database.Prepare(
-      "INSERT INTO registry_values(key_id, name, folded_name, type, data)"
-      " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(key_id, folded_name)"
-      " DO UPDATE SET type = excluded.type, data = excluded.data",
-      &upsert);
-  if (code != kErrorSuccess) return code;
-  upsert.BindInt(1, id);
-  upsert.BindText(2, value_name);
-  upsert.BindText(3, FoldAscii(value_name));
-  upsert.BindInt(4, type);
-  upsert.BindBlob(5, data);
-  code = upsert.Run();
-  if (code != kErrorSuccess) return code;
-  return transaction.Commit();
+  return Write(root, subkey, [&](RegistryDatabase& database, const RegistryKeyPath& path) {
+    std::int64_t id = 0;
+    int code = EnsureKey(&database, root, path, &id);
+    if (code != kErrorSuccess) return code;
+    RegistryStatement upsert;
+    code = database.Prepare(
+        "INSERT INTO registry_values(key_id, name, folded_name, type, data)"
+        " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(key_id, folded_name)"
+        " DO UPDATE SET type = excluded.type, data = excluded.data",
+        &upsert);
+    if (code != kErrorSuccess) return code;
+    upsert.BindInt(1, id);
+    upsert.BindText(2, value_name);
+    upsert.BindText(3, FoldAscii(value_name));
+    upsert.BindInt(4, type);
+    upsert.BindBlob(5, data);
+    return upsert.Run();
+  });
 }
 
 int RegistryQueryValue(RegistryRoot root, std::string_view subkey, std::string_view value_name,
@@ -273,28 +268,22 @@ int RegistryQueryValue(RegistryRoot root, std::string_view subkey, std::string_v
 }
 
 int RegistryDeleteValue(RegistryRoot root, std::string_view subkey, std::string_view value_name) {
-  RegistryKeyPath path;
-  RegistryDatabase database;
-  int code = Begin(root, subkey, Mode::kWrite, &path, &database);
-  if (code != kErrorSuccess) return code;
-  RegistryTransaction transaction(&database);
-  code = transaction.Begin(Mode::kWrite);
-  if (code != kErrorSuccess) return code;
-  std::int64_t id = 0;
-  code = RequireKey(&database, root, path, &id);
-  if (code != kErrorSuccess) return code;
-  RegistryStatement remove;
-  code = database.Prepare(
-      "DELETE FROM registry_values WHERE key_id = ?1 AND folded_name = ?2 RETURNING id", &remove);
-  if (code != kErrorSuccess) return code;
-  remove.BindInt(1, id);
-  remove.BindText(2, FoldAscii(value_name));
-  const bool removed = remove.Next(&code);
-  if (code != kErrorSuccess) return code;
-  if (!removed) return kErrorFileNotFound;
-  code = remove.Run();
-  if (code != kErrorSuccess) return code;
-  return transaction.Commit();
+  return Write(root, subkey, [&](RegistryDatabase& database, const RegistryKeyPath& path) {
+    std::int64_t id = 0;
+    int code = RequireKey(&database, root, path, &id);
+    if (code != kErrorSuccess) return code;
+    RegistryStatement remove;
+    code = database.Prepare(
+        "DELETE FROM registry_values WHERE key_id = ?1 AND folded_name = ?2 RETURNING id",
+        &remove);
+    if (code != kErrorSuccess) return code;
+    remove.BindInt(1, id);
+    remove.BindText(2, FoldAscii(value_name));
+    const bool removed = remove.Next(&code);
+    if (code != kErrorSuccess) return code;
+    if (!removed) return kErrorFileNotFound;
+    return remove.Run();
+  });
 }
 
 int RegistryEnumSubkeys(RegistryRoot root, std::string_view subkey,
