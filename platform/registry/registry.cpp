@@ -143,6 +143,22 @@ int DeleteKeyRows(RegistryDatabase* database, RegistryRoot root, std::string_vie
   return kErrorSuccess;
 }
 
+// Runs `list` on the id of the existing key `subkey` in one read transaction: the frame of the
+// enumerations. A registry without a file holds only its roots, which have nothing to list.
+template <typename List>
+int ListKey(RegistryRoot root, std::string_view subkey, List list) {
+  RegistryKeyPath path;
+  RegistryDatabase database;
+  int code = Begin(root, subkey, Mode::kRead, &path, &database);
+  if (code != kErrorSuccess) return code;
+  RegistryTransaction transaction(&database);
+  if (!database.empty() && (code = transaction.Begin(Mode::kRead)) != kErrorSuccess) return code;
+  std::int64_t id = 0;
+  code = RequireKey(&database, root, path, &id);
+  if (code != kErrorSuccess || database.empty()) return code;
+  return list(database, id);
+}
+
 int DeleteKeyOrTree(RegistryRoot root, std::string_view subkey, bool with_subtree) {
   return Write(root, subkey, [&](RegistryDatabase& database, const RegistryKeyPath& path) {
     if (path.names.empty()) return kErrorAccessDenied;  // a root cannot be deleted
@@ -289,46 +305,32 @@ int RegistryDeleteValue(RegistryRoot root, std::string_view subkey, std::string_
 int RegistryEnumSubkeys(RegistryRoot root, std::string_view subkey,
                         std::vector<std::string>* names) {
   names->clear();
-  RegistryKeyPath path;
-  RegistryDatabase database;
-  int code = Begin(root, subkey, Mode::kRead, &path, &database);
-  if (code != kErrorSuccess) return code;
-  RegistryTransaction transaction(&database);
-  if (!database.empty() && (code = transaction.Begin(Mode::kRead)) != kErrorSuccess) return code;
-  std::int64_t id = 0;
-  code = RequireKey(&database, root, path, &id);
-  if (code != kErrorSuccess || database.empty()) return code;
-  RegistryStatement list;
-  code = database.Prepare("SELECT name FROM registry_keys WHERE parent = ?1 ORDER BY folded_path",
-                          &list);
-  if (code != kErrorSuccess) return code;
-  list.BindInt(1, id);
-  while (list.Next(&code)) names->push_back(list.ColumnText(0));
-  return code;
+  return ListKey(root, subkey, [&](RegistryDatabase& database, std::int64_t id) {
+    RegistryStatement list;
+    int code = database.Prepare(
+        "SELECT name FROM registry_keys WHERE parent = ?1 ORDER BY folded_path", &list);
+    if (code != kErrorSuccess) return code;
+    list.BindInt(1, id);
+    while (list.Next(&code)) names->push_back(list.ColumnText(0));
+    return code;
+  });
 }
 
 int RegistryEnumValues(RegistryRoot root, std::string_view subkey,
                        std::vector<RegistryValue>* values) {
   values->clear();
-  RegistryKeyPath path;
-  RegistryDatabase database;
-  int code = Begin(root, subkey, Mode::kRead, &path, &database);
-  if (code != kErrorSuccess) return code;
-  RegistryTransaction transaction(&database);
-  if (!database.empty() && (code = transaction.Begin(Mode::kRead)) != kErrorSuccess) return code;
-  std::int64_t id = 0;
-  code = RequireKey(&database, root, path, &id);
-  if (code != kErrorSuccess || database.empty()) return code;
-  RegistryStatement list;
-  code = database.Prepare(
-      "SELECT name, type, data FROM registry_values WHERE key_id = ?1 ORDER BY id", &list);
-  if (code != kErrorSuccess) return code;
-  list.BindInt(1, id);
-  while (list.Next(&code)) {
-    values->push_back(
-        {list.ColumnText(0), static_cast<std::uint32_t>(list.ColumnInt(1)), list.ColumnBlob(2)});
-  }
-  return code;
+  return ListKey(root, subkey, [&](RegistryDatabase& database, std::int64_t id) {
+    RegistryStatement list;
+    int code = database.Prepare(
+        "SELECT name, type, data FROM registry_values WHERE key_id = ?1 ORDER BY id", &list);
+    if (code != kErrorSuccess) return code;
+    list.BindInt(1, id);
+    while (list.Next(&code)) {
+      values->push_back(
+          {list.ColumnText(0), static_cast<std::uint32_t>(list.ColumnInt(1)), list.ColumnBlob(2)});
+    }
+    return code;
+  });
 }
 
 }  // namespace quarnix::platform
