@@ -8,14 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/path/path.h"
+
 namespace quarnix::platform {
 namespace {
-
-std::string_view LastComponent(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 uint32_t AttributesOf(const std::string& path, const struct stat& info) {
   uint32_t attributes = S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeArchive;
