@@ -142,15 +142,11 @@ std::string RunExtract(const ZipSettings& settings) {
   for (int i = 0; i < count; ++i) {
     CZipEntryHeader header;
     if (!archive.GetFileInfo(header, i)) continue;
-    const std::string file_name = header.GetFileName();
-    const std::string_view name = platform::TrimView(file_name);
-    for (const std::string& item : settings.files) {
-      if (!platform::EqualsNoCase(platform::TrimView(item), name)) continue;
-      if (!TryExtract(archive, i, settings.target_path, true, {}, settings.password) &&
-          header.IsEncrypted()) {
-        archive.Close(true);
-        return kPasswordRequired;
-      }
+    if (!NamedInList(header.GetFileName(), settings.files)) continue;
+    if (!TryExtract(archive, i, settings.target_path, true, {}, settings.password) &&
+        header.IsEncrypted()) {
+      archive.Close(true);
+      return kPasswordRequired;
     }
   }
   archive.Close(true);
