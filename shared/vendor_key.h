@@ -11,6 +11,8 @@ namespace quarnix::shared {
 // The suite never uses another root for its own settings.
 inline constexpr RegistryRoot kVendorRoot = HKEY_LOCAL_MACHINE;
 inline constexpr std::string_view kVendorKey = "SOFTWARE\\Halvorn\\Quarnix";
+// The same key as one full path, root name first.
+inline constexpr std::string_view kVendorKeyPath = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix";
 
 // Values of the vendor key.
 inline constexpr std::string_view kInstallationPath = "InstallationPath";    // REG_SZ
