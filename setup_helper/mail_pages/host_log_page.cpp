@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "setup_helper/mail_pages/hint_box.h"
 #include "setup_helper/mail_pages/mail_settings.h"
 #include "setup_helper/setup_resources.h"
 #include "shared/vendor_key.h"
@@ -44,12 +45,12 @@ std::vector<ControlSpec> Controls() {
     controls.push_back({kFirstFieldCheck + field, ControlKind::kCheckBox, box.text,
                         {box.x, box.y, box.width, 10}});
   }
-  controls.push_back({kFieldsHint, ControlKind::kHintBox, "", {17, 125, 299, 12}});
+  controls.push_back(HintBox(kFieldsHint, {17, 125, 299, 12}));
   controls.push_back({kDeleteHostLogCheck, ControlKind::kCheckBox, "Delete Host Log File", {17, 140, 80, 10}});
   controls.push_back({kNoId, ControlKind::kStatic, "AFTER", {112, 140, 24, 8}});
   controls.push_back({kDaysEdit, ControlKind::kEdit, "", {151, 138, 21, 12}});
   controls.push_back({kNoId, ControlKind::kStatic, "Days", {175, 140, 17, 8}});
-  controls.push_back({kDeleteHint, ControlKind::kHintBox, "", {17, 152, 299, 16}});
+  controls.push_back(HintBox(kDeleteHint, {17, 152, 299, 16}));
   return controls;
 }
 

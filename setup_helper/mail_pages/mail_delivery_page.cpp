@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "setup_helper/mail_pages/hint_box.h"
 #include "setup_helper/mail_pages/mail_settings.h"
 #include "setup_helper/setup_resources.h"
 #include "shared/vendor_key.h"
@@ -34,18 +35,18 @@ MailDeliveryPage::MailDeliveryPage()
                  {{kNoId, ControlKind::kStatic, "Mail Retries", {17, 56, 38, 8}},
                   {kRetriesEdit, ControlKind::kEdit, "", {81, 54, 19, 12}},
                   {kNoId, ControlKind::kStatic, "Times (0:3)", {103, 56, 36, 8}},
-                  {kRetriesHint, ControlKind::kHintBox, "", {81, 68, 235, 16}},
+                  HintBox(kRetriesHint, {81, 68, 235, 16}),
                   {kNoId, ControlKind::kStatic, "Spool Timer", {17, 90, 38, 8}},
                   {kTimerEdit, ControlKind::kEdit, "", {81, 88, 19, 12}},
                   {kNoId, ControlKind::kStatic, "Seconds (3:15)", {103, 90, 49, 8}},
-                  {kTimerHint, ControlKind::kHintBox, "", {81, 102, 235, 16}},
+                  HintBox(kTimerHint, {81, 102, 235, 16}),
                   {kNoId, ControlKind::kStatic, "Mail Threads", {17, 124, 42, 8}},
                   {kThreadsEdit, ControlKind::kEdit, "", {81, 122, 19, 12}},
                   {kNoId, ControlKind::kStatic, "Threads", {103, 124, 27, 8}},
-                  {kThreadsHint, ControlKind::kHintBox, "", {81, 136, 235, 16}},
+                  HintBox(kThreadsHint, {81, 136, 235, 16}),
                   {kNoId, ControlKind::kStatic, "Host Logging", {17, 157, 43, 8}},
                   {kHostLoggingCombo, ControlKind::kComboBox, "", {81, 155, 76, 55}},
-                  {kHostLoggingHint, ControlKind::kHintBox, "", {81, 170, 235, 12}}}) {
+                  HintBox(kHostLoggingHint, {81, 170, 235, 12})}) {
   BindUnsigned(kRetriesEdit, &retries);
   BindUnsigned(kTimerEdit, &timer);
   BindUnsigned(kThreadsEdit, &threads);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "setup_helper/mail_pages/folder_path.h"
+#include "setup_helper/mail_pages/hint_box.h"
 #include "setup_helper/mail_pages/mail_settings.h"
 #include "setup_helper/setup_resources.h"
 #include "shared/secret_cipher.h"
@@ -36,20 +37,20 @@ MailFoldersPage::MailFoldersPage(FolderBrowser browse)
           {{kNoId, ControlKind::kStatic, "Spool Folder", {17, 55, 40, 8}},
            {kSpoolEdit, ControlKind::kEdit, "", {88, 53, 203, 12}},
            {kSpoolBrowse, ControlKind::kPushButton, "...", {296, 53, 20, 12}},
-           {kSpoolHint, ControlKind::kHintBox, "", {88, 68, 227, 17}},
+           HintBox(kSpoolHint, {88, 68, 227, 17}),
            {kNoId, ControlKind::kStatic, "Recyclebin Folder", {17, 91, 58, 8}},
            {kRecycleBinEdit, ControlKind::kEdit, "", {88, 88, 203, 12}},
            {kRecycleBinBrowse, ControlKind::kPushButton, "...", {296, 88, 20, 13}},
-           {kRecycleBinHint, ControlKind::kHintBox, "", {88, 104, 227, 17}},
+           HintBox(kRecycleBinHint, {88, 104, 227, 17}),
            {kNoId, ControlKind::kStatic, "Log Folder", {17, 126, 34, 8}},
            {kLogEdit, ControlKind::kEdit, "", {88, 123, 203, 12}},
            {kLogBrowse, ControlKind::kPushButton, "...", {296, 123, 20, 13}},
-           {kLogHint, ControlKind::kHintBox, "", {88, 139, 227, 12}},
+           HintBox(kLogHint, {88, 139, 227, 12}),
            {kNoId, ControlKind::kStatic, "User Name (Optional)", {17, 154, 68, 8}},
            {kUserNameEdit, ControlKind::kEdit, "", {88, 152, 74, 12}},
            {kNoId, ControlKind::kStatic, "Password (Optional)", {176, 154, 64, 8}},
            {kPasswordEdit, ControlKind::kPasswordEdit, "", {242, 152, 74, 12}},
-           {kAccountHint, ControlKind::kHintBox, "", {88, 168, 227, 16}}}),
+           HintBox(kAccountHint, {88, 168, 227, 16})}),
       browse_(std::move(browse)) {
   BindText(kSpoolEdit, &spool);
   BindText(kRecycleBinEdit, &recycle_bin);

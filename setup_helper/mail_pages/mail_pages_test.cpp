@@ -88,14 +88,7 @@ const RootCase kRootCases[] = {
     {"LogIsAFile", "{}/m", "m/QelSMTP/Log", kRootLogMessage, nullptr},
 };
 
-class MailRootNextTest : public MailSettingsTest, public ::testing::WithParamInterface<RootCase> {
- protected:
-  std::string Expand(const char* text) const {
-    std::string expanded = text;
-    if (expanded.rfind("{}", 0) == 0) expanded.replace(0, 2, folder_.path());
-    return expanded;
-  }
-};
+class MailRootNextTest : public MailSettingsTest, public ::testing::WithParamInterface<RootCase> {};
 
 TEST_P(MailRootNextTest, MakesTheThreeFoldersAndStoresThemOrSaysWhichFailed) {
   const RootCase& c = GetParam();
@@ -247,14 +240,7 @@ const FoldersCase kFoldersCases[] = {
 };
 
 class MailFoldersNextTest : public MailSettingsTest,
-                            public ::testing::WithParamInterface<FoldersCase> {
- protected:
-  std::string Expand(const char* text) const {
-    std::string expanded = text;
-    if (expanded.rfind("{}", 0) == 0) expanded.replace(0, 2, folder_.path());
-    return expanded;
-  }
-};
+                            public ::testing::WithParamInterface<FoldersCase> {};
 
 TEST_P(MailFoldersNextTest, AFolderThatCannotBeMadeKeepsThePageWithItsMessage) {
   const FoldersCase& c = GetParam();

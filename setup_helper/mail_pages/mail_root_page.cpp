@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "setup_helper/mail_pages/folder_path.h"
+#include "setup_helper/mail_pages/hint_box.h"
 #include "setup_helper/mail_pages/mail_settings.h"
 #include "setup_helper/setup_resources.h"
 #include "shared/vendor_key.h"
@@ -24,7 +25,7 @@ MailRootPage::MailRootPage(FolderBrowser browse)
                  {{kNoId, ControlKind::kStatic, "Mails Root Path", {17, 55, 51, 8}},
                   {kMailRootEdit, ControlKind::kEdit, "", {88, 53, 203, 12}},
                   {kMailRootBrowse, ControlKind::kPushButton, "...", {296, 53, 20, 12}},
-                  {kMailRootHint, ControlKind::kHintBox, "", {88, 70, 228, 25}}}),
+                  HintBox(kMailRootHint, {88, 70, 228, 25})}),
       browse_(std::move(browse)) {
   BindText(kMailRootEdit, &root);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/socket/network_params.h"
 #include "platform/ui/page_runner.h"
+#include "setup_helper/mail_pages/hint_box.h"
 #include "setup_helper/mail_pages/mail_server_list.h"
 #include "setup_helper/mail_pages/mail_settings.h"
 #include "setup_helper/setup_resources.h"
@@ -39,14 +40,14 @@ MailServersPage::MailServersPage()
            {kOtherServersEdit, ControlKind::kEdit, "", {105, 80, 211, 12}},
            {kFallbackCheck, ControlKind::kCheckBox,
             "Direct Deliver in case external or specified SMTP server fails", {29, 95, 205, 10}},
-           {kServersHint, ControlKind::kHintBox, "", {29, 106, 287, 34}},
+           HintBox(kServersHint, {29, 106, 287, 34}),
            {kDirectDeliverRadio, ControlKind::kRadioButton, "Direct Deliver", {17, 139, 59, 10}},
            {kNoId, ControlKind::kStatic, "DNS Server", {29, 151, 39, 8}},
            {kDnsServerEdit, ControlKind::kEdit, "", {75, 150, 89, 12}},
            {kTestDnsButton, ControlKind::kPushButton, "Test DNS", {166, 150, 42, 12}},
            {kNoId, ControlKind::kStatic, "DNS Timeout", {225, 152, 44, 8}},
            {kDnsTimeoutEdit, ControlKind::kEdit, "", {276, 150, 41, 12}},
-           {kDirectDeliverHint, ControlKind::kHintBox, "", {29, 164, 287, 18}}}) {
+           HintBox(kDirectDeliverHint, {29, 164, 287, 18})}) {
   BindRadioGroup({kExternalServersRadio, kDirectDeliverRadio}, &delivery_mode);
   BindText(kFirstServerEdit, &first_server);
   BindText(kSecondServerEdit, &second_server);

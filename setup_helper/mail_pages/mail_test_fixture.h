@@ -60,6 +60,13 @@ class MailSettingsTest : public ::testing::Test {
     return value;
   }
 
+  // `text` with a leading "{}" standing for the scratch folder.
+  std::string Expand(const char* text) const {
+    std::string expanded = text;
+    if (expanded.rfind("{}", 0) == 0) expanded.replace(0, 2, folder_.path());
+    return expanded;
+  }
+
   // The vendor key's value names in the order they were first written.
   static std::vector<std::string> WrittenNames() {
     std::vector<platform::RegistryValue> values;
