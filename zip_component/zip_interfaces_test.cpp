@@ -10,8 +10,10 @@
 
 #include "platform/automation/type_info.h"
 #include "platform/automation/variant_collection.h"
+#include "platform/testing/test_registry.h"
 #include "zip_component/identifiers.h"
-#include "zip_component/qelzip_test_support.h"
+#include "zip_component/testing/script_zip.h"
+#include "zip_engine/test_archive.h"
 
 namespace quarnix::qelzip {
 namespace {
@@ -92,8 +94,8 @@ class ZipInterfacesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(registered_, S_OK);
-    const std::string archive = folder_.Join("one.zip");
-    testing::WriteStoredZip(archive, {{"a.txt", "alpha"}});
+    const std::string archive =
+        folder_.WriteFile("one.zip", zip::testing::BuildArchive({{"a.txt", "alpha"}}));
     zip_.Put("ZipFile", archive);
     list_ = zip_.Call("List").value;
     ASSERT_NE(list_.dispatch(), nullptr) << zip_.ErrorReason();
@@ -102,7 +104,7 @@ class ZipInterfacesTest : public ::testing::Test {
   }
 
   quarnix::testing::TempFolder folder_;
-  testing::TestRegistry registry_{folder_};
+  quarnix::testing::TestRegistry registry_{folder_};
   const automation::HRESULT registered_ = testing::CallServerExport("DllRegisterServer");
   testing::ScriptZip zip_;
   Variant list_;

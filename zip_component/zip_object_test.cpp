@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "platform/automation/variant_enumerator.h"
-#include "zip_component/qelzip_test_support.h"
+#include "platform/testing/test_registry.h"
+#include "zip_component/testing/script_zip.h"
+#include "zip_engine/test_archive.h"
 
 namespace quarnix::qelzip {
 namespace {
@@ -23,6 +25,8 @@ using automation::Variant;
 using quarnix::testing::TempFolder;
 using testing::ItemValues;
 using testing::ScriptZip;
+using zip::testing::BuildArchive;
+using zip::testing::RawEntry;
 
 constexpr char kInvalidValue[] = "Invalid value, or property not set";
 constexpr char kInvalidZipFile[] = "Please specify the valid ZIP file name";
@@ -70,7 +74,7 @@ class ZipObjectTest : public ::testing::Test {
   }
 
   TempFolder folder_;
-  testing::TestRegistry registry_{folder_};
+  quarnix::testing::TestRegistry registry_{folder_};
 };
 
 std::vector<std::string> Names(const std::vector<ItemValues>& items) {
@@ -401,8 +405,8 @@ TEST_F(ZipObjectTest, UnZipOverwritesOrPicksAFreeName) {
 }
 
 TEST_F(ZipObjectTest, UniqueNamingWorksInTheEntrysOwnFolder) {
-  const std::string archive = Path("docs.zip");
-  testing::WriteStoredZip(archive, {{"docs/report.txt", "new"}, {"README", "readme"}});
+  const std::string archive = folder_.WriteFile(
+      "docs.zip", BuildArchive({{"docs/report.txt", "new"}, {"README", "readme"}}));
   folder_.WriteFile("out/README", "old");
   struct Case {
     const char* name;
@@ -431,7 +435,7 @@ TEST_F(ZipObjectTest, UniqueNamingWorksInTheEntrysOwnFolder) {
 TEST_F(ZipObjectTest, ExtractTakesTheNamedEntriesWithTheirFolders) {
   struct Case {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<RawEntry> entries;
     std::vector<Variant> listed;
     std::vector<std::string> written;  // relative to the target, content = the entry's
     std::vector<std::string> absent;
@@ -449,8 +453,8 @@ TEST_F(ZipObjectTest, ExtractTakesTheNamedEntriesWithTheirFolders) {
        {"a.txt", "c.txt"}},
   };
   for (const Case& c : cases) {
-    const std::string archive = Path(std::string(c.name) + ".zip");
-    testing::WriteStoredZip(archive, c.entries);
+    const std::string archive =
+        folder_.WriteFile(std::string(c.name) + ".zip", BuildArchive(c.entries));
     const std::string target = Path(c.name);
     std::filesystem::create_directory(target);
     ScriptZip zip = NewZip({{"ZipFile", archive}, {"TargetPath", target}}, c.listed);
@@ -458,8 +462,8 @@ TEST_F(ZipObjectTest, ExtractTakesTheNamedEntriesWithTheirFolders) {
     EXPECT_EQ(zip.IsError(), 0) << c.name << ": " << zip.ErrorReason();
     for (const std::string& file : c.written) {
       const auto entry = std::find_if(c.entries.begin(), c.entries.end(),
-                                      [&](const auto& e) { return e.first == file; });
-      EXPECT_EQ(folder_.ReadFile(std::string(c.name) + "/" + file), entry->second) << c.name;
+                                      [&](const RawEntry& e) { return e.name == file; });
+      EXPECT_EQ(folder_.ReadFile(std::string(c.name) + "/" + file), entry->data) << c.name;
     }
     for (const std::string& file : c.absent) {
       EXPECT_FALSE(std::filesystem::exists(target + "/" + file)) << c.name << ": " << file;
@@ -468,8 +472,9 @@ TEST_F(ZipObjectTest, ExtractTakesTheNamedEntriesWithTheirFolders) {
 }
 
 TEST_F(ZipObjectTest, EntriesThatWouldLeaveTheTargetAreFailedExtractions) {
-  const std::string archive = Path("evil.zip");
-  testing::WriteStoredZip(archive, {{"../escaped.txt", "x"}, {"sub/../../up.txt", "y"}, {"fine.txt", "z"}});
+  const std::string archive = folder_.WriteFile(
+      "evil.zip",
+      BuildArchive({{"../escaped.txt", "x"}, {"sub/../../up.txt", "y"}, {"fine.txt", "z"}}));
   for (const char* name_conflict : {"", "MAKEUNIQUE"}) {
     ScriptZip zip = NewZip(
         {{"ZipFile", archive}, {"TargetPath", Path("out")}, {"NameConflict", name_conflict}});
