@@ -60,6 +60,9 @@ class RegistryStore {
 
   // One of the seven full root names, compared case-insensitively; the null root otherwise.
   static RegistryRoot RootFromName(std::string_view name);
+  // `full_path` split at its first backslash into the root (by RootFromName) and the subkey;
+  // without a backslash both parts are empty, and the empty root name is no root.
+  static RegistryRoot SplitPath(std::string_view full_path, std::string_view* subkey);
   // `full_path` is a root name, a backslash and the subkey. Selector 0 reads with ReadString,
   // 1 with ReadDword; any other selector succeeds and leaves *text as it was.
   static bool ReadByPath(std::string_view full_path, std::string_view value_name, int selector,

@@ -7,6 +7,7 @@
 
 #include "platform/automation/guid.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/test_registry.h"
 #include "zip_component/identifiers.h"
@@ -43,7 +44,7 @@ class RegistrationTest : public ::testing::Test {
  protected:
   // The installed regsvr32 with `options` on the installed library.
   ProgramOutcome Regsvr32(const std::string& options) {
-    return quarnix::testing::RunProgram(folder_, ShellQuote(REGSVR32_PROGRAM) + " " + options +
+    return quarnix::testing::RunProgram(folder_, ShellQuote(quarnix::testing::InstalledPath("bin/regsvr32")) + " " + options +
                                                      " " + ShellQuote(testing::LibraryPath()));
   }
 

@@ -21,7 +21,10 @@ constexpr uint32_t kBufferSize = 65535;
 void AddFile(CZipArchive& archive, const std::string& path, bool keep_folders, bool top,
              const std::string& password) {
   if (!password.empty()) archive.SetPassword(password);
-  archive.AddNewFile(path, keep_folders, top, kLevel, kBufferSize);
+  archive.AddNewFile(path,
+                     keep_folders ? CZipArchive::PathMode::kKeepFolders : CZipArchive::PathMode::kNameOnly,
+                     top ? CZipArchive::FolderEntry::kSkipTop : CZipArchive::FolderEntry::kAdd, kLevel,
+                     kBufferSize);
 }
 
 // The folder's own entry, its files in search order, then each sub-folder depth first.
@@ -67,12 +70,11 @@ std::string RunZip(const ZipSettings& settings) {
   const bool keep_folders = settings.use_path != 0;
   const bool append =
       settings.create_new == 0 && shared::SystemHelpers::FileExists(settings.zip_file);
-  const int mode = append ? CZipArchive::kOpen : CZipArchive::kCreate;
+  const CZipArchive::OpenMode mode = append ? CZipArchive::kOpen : CZipArchive::kCreate;
   CZipArchive archive;
   try {
     archive.Open(settings.zip_file, mode, 0);
   } catch (...) {
-    archive.Close(true);
     return CannotOpenMessage(settings.zip_file);
   }
   try {
@@ -85,9 +87,8 @@ std::string RunZip(const ZipSettings& settings) {
     }
     archive.Close();
   } catch (...) {
-    std::string message = "Cannot write zip file " + settings.zip_file + ": " + DescribeCurrentError();
-    archive.Close(true);
-    return message;
+    // The archive is abandoned as it goes out of scope: the complete entries stay.
+    return "Cannot write zip file " + settings.zip_file + ": " + DescribeCurrentError();
   }
   return "";
 }

@@ -14,6 +14,7 @@
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
 #include "platform/file_system/descriptor_io.h"
+#include "platform/file_system/read_only_mode.h"
 #include "platform/file_system/unique_fd.h"
 #include "platform/file_system/wildcard.h"
 #include "platform/path/path.h"
@@ -160,7 +161,7 @@ int ReplaceFile(std::string_view path, std::string_view content) {
   const bool exists = ::stat(target.c_str(), &old_info) == 0;
   // A file without write permission for anyone carries the read-only attribute, which even
   // an administrator's write must respect.
-  if (exists && (S_ISDIR(old_info.st_mode) || (old_info.st_mode & 0222) == 0 ||
+  if (exists && (S_ISDIR(old_info.st_mode) || IsReadOnlyMode(old_info.st_mode) ||
                  ::access(target.c_str(), W_OK) != 0)) {
     return kErrorAccessDenied;
   }

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/test_registry.h"
 
 namespace quarnix::tools {
 namespace {
 
+using quarnix::testing::InstalledPath;
 using quarnix::testing::ProgramOutcome;
 using quarnix::testing::RunProgram;
 using quarnix::testing::ShellQuote;
@@ -18,11 +20,12 @@ using quarnix::testing::ShellQuote;
 class QelzipCommandTest : public ::testing::Test {
  protected:
   ProgramOutcome Register() {
-    return RunProgram(folder_, ShellQuote(REGSVR32_PROGRAM) + " -s " + ShellQuote(QELZIP_LIBRARY));
+    return RunProgram(folder_, ShellQuote(InstalledPath("bin/regsvr32")) + " -s " +
+                                ShellQuote(InstalledPath("DLLs/QelZIP.so")));
   }
 
   ProgramOutcome Qelzip(const std::string& arguments) {
-    return RunProgram(folder_, ShellQuote(QELZIP_PROGRAM) + " " + arguments);
+    return RunProgram(folder_, ShellQuote(InstalledPath("bin/qelzip")) + " " + arguments);
   }
 
   // A path in the test folder as one shell word.

@@ -5,6 +5,7 @@
 #include "platform/automation/component_server.h"
 #include "platform/automation/create_object.h"
 #include "platform/automation/library.h"
+#include "platform/testing/installed_suite.h"
 
 namespace quarnix::qelzip::testing {
 
@@ -12,7 +13,7 @@ using automation::CallResult;
 using automation::HRESULT;
 using automation::Variant;
 
-const char* LibraryPath() { return QELZIP_LIBRARY; }
+std::string LibraryPath() { return quarnix::testing::InstalledPath("DLLs/QelZIP.so"); }
 
 HRESULT CallServerExport(const char* export_name) {
   automation::Library library(LibraryPath());
@@ -72,7 +73,7 @@ std::vector<ItemValues> ReadItems(const Variant& collection) {
 quarnix::testing::ProgramOutcome RunQelzip(const quarnix::testing::TempFolder& folder,
                                            std::string_view arguments) {
   return quarnix::testing::RunProgram(
-      folder, quarnix::testing::ShellQuote(QELZIP_PROGRAM) + " " + std::string(arguments));
+      folder, quarnix::testing::ShellQuote(quarnix::testing::InstalledPath("bin/qelzip")) + " " + std::string(arguments));
 }
 
 }  // namespace quarnix::qelzip::testing

@@ -13,8 +13,8 @@
 
 namespace quarnix::qelzip::testing {
 
-// The installed QelZIP.so, from the build system.
-const char* LibraryPath();
+// The installed QelZIP.so.
+std::string LibraryPath();
 
 // Calls the library's DllRegisterServer (or DllUnregisterServer) as regsvr32 does.
 automation::HRESULT CallServerExport(const char* export_name);
