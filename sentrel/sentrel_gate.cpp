@@ -22,8 +22,8 @@ constexpr int kReadDword = 1;
 // read *message holds the read's text.
 std::optional<bool> SentrelSwitchedOn(std::string* message) {
   std::string value;
-  if (!shared::RegistryStore::ReadByPath(shared::kVendorKeyPath, shared::kEnableSentrel,
-                                         kReadDword, &value)) {
+  if (!shared::RegistryStore::ReadByPath(shared::kVendorKeyPath, shared::kEnableSentrel, kReadDword,
+                                         &value)) {
     *message = std::move(value);
     return std::nullopt;
   }

@@ -1,7 +1,8 @@
 // RegistryStore: the one typed access to registry values that every deliverable compiles in.
-// Stateless; every operation opens and closes what it uses. Texts in, texts out: a read gives a
-// success flag and the value's text (or the failure message); a write or key operation gives ""
-// on success and the failure message otherwise. Nothing throws.
+// It keeps nothing between calls, and every call sees the registry as it is then (the registry
+// below keeps one idle connection per thread, never a cached value). Texts in, texts out: a
+// read gives a success flag and the value's text (or the failure message); a write or key
+// operation gives "" on success and the failure message otherwise. Nothing throws.
 #pragma once
 
 #include <cstddef>
