@@ -2,7 +2,6 @@
 // tables, the interfaces each object answers, the collection's errors, and the registration.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@
 #include "admin_component/identifiers.h"
 #include "platform/automation/component_server.h"
 #include "platform/automation/create_object.h"
-#include "platform/automation/type_info.h"
+#include "platform/automation/expect_interface.h"
 #include "platform/registry/registry.h"
 
 namespace quarnix::admin {
@@ -36,72 +35,56 @@ using automation::VT_VARIANT;
 constexpr MemberKind kMethod = MemberKind::kMethod;
 constexpr MemberKind kGet = MemberKind::kPropertyGet;
 
-struct ExpectedMember {
-  const char* name;
-  automation::DISPID dispid;
-  MemberKind kind;
-  std::vector<VarType> params;
-  VarType result;
-};
+using automation::ExpectedInterface;
+using automation::ExpectInterface;
 
 std::vector<VarType> Texts(int count) { return std::vector<VarType>(count, VT_BSTR); }
 
-const std::vector<ExpectedMember> kQuarnixBoxMembers = {
-    {"IsError", 1, kGet, {}, VT_I2},
-    {"ErrorReason", 2, kGet, {}, VT_BSTR},
-    {"Login", 3, kMethod, Texts(1), VT_EMPTY},
-    {"ChangePassword", 4, kMethod, Texts(2), VT_EMPTY},
-    {"GetRegVal", 5, kMethod, Texts(3), VT_DISPATCH},
-    {"ReturnValues", 6, kMethod, Texts(3), VT_VARIANT},
-    {"GetAllSectionKeys", 7, kMethod, Texts(2), VT_VARIANT},
-    {"SetRegVal", 8, kMethod, Texts(4), VT_EMPTY},
-    {"Write", 9, kMethod, {VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR, VT_I2}, VT_EMPTY},
-    {"Insert", 11, kMethod, Texts(4), VT_EMPTY},
-    {"ReturnValue", 12, kMethod, Texts(3), VT_DISPATCH},
-    {"CreateRegKey", 13, kMethod, Texts(1), VT_EMPTY},
-    {"Delete", 14, kMethod, Texts(3), VT_EMPTY},
-    {"DeleteSection", 15, kMethod, Texts(2), VT_EMPTY},
-    {"DeleteRegKey", 16, kMethod, Texts(1), VT_EMPTY},
-    {"ReturnKey", 18, kMethod, Texts(3), VT_DISPATCH},
-    {"UniqueFileName", 19, kMethod, {VT_BSTR, VT_I2}, VT_BSTR},
-    {"SetServiceStatus", 20, kMethod, Texts(2), VT_EMPTY},
-    {"SetServiceStartup", 21, kMethod, Texts(2), VT_EMPTY},
-    {"GetServiceStatus", 22, kMethod, Texts(1), VT_DISPATCH},
-    {"GetServiceStartup", 23, kMethod, Texts(1), VT_DISPATCH},
-    {"ChangePasswordEx", 24, kMethod, Texts(1), VT_EMPTY},
-    {"GetRegValEx", 25, kMethod, Texts(3), VT_DISPATCH},
-    {"SetRegValEx", 26, kMethod, Texts(4), VT_EMPTY},
-    {"GetSMTP", 27, kMethod, Texts(1), VT_DISPATCH},
-    {"GetDNS", 28, kMethod, {}, VT_DISPATCH},
-    {"VerifySMTP", 29, kMethod, Texts(1), VT_EMPTY},
-    {"VerifyDNS", 30, kMethod, {VT_BSTR, VT_I4}, VT_EMPTY},
-};
+const ExpectedInterface kIQuarnixBoxExpected{
+    "IQuarnixBox", kIidIQuarnixBox, "IQuarnixBox Interface",
+    {
+        {"IsError", 1, kGet, {}, VT_I2, "property IsError"},
+        {"ErrorReason", 2, kGet, {}, VT_BSTR, "property ErrorReason"},
+        {"Login", 3, kMethod, Texts(1), VT_EMPTY, "method Login"},
+        {"ChangePassword", 4, kMethod, Texts(2), VT_EMPTY, "method ChangePassword"},
+        {"GetRegVal", 5, kMethod, Texts(3), VT_DISPATCH, "method GetRegVal"},
+        {"ReturnValues", 6, kMethod, Texts(3), VT_VARIANT, "method ReturnValues"},
+        {"GetAllSectionKeys", 7, kMethod, Texts(2), VT_VARIANT, "method GetAllSectionKeys"},
+        {"SetRegVal", 8, kMethod, Texts(4), VT_EMPTY, "method SetRegVal"},
+        {"Write", 9, kMethod, {VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR, VT_I2}, VT_EMPTY, "method Write"},
+        {"Insert", 11, kMethod, Texts(4), VT_EMPTY, "method Insert"},
+        {"ReturnValue", 12, kMethod, Texts(3), VT_DISPATCH, "method ReturnValue"},
+        {"CreateRegKey", 13, kMethod, Texts(1), VT_EMPTY, "method CreateRegKey"},
+        {"Delete", 14, kMethod, Texts(3), VT_EMPTY, "method Delete"},
+        {"DeleteSection", 15, kMethod, Texts(2), VT_EMPTY, "method DeleteSection"},
+        {"DeleteRegKey", 16, kMethod, Texts(1), VT_EMPTY, "method DeleteRegKey"},
+        {"ReturnKey", 18, kMethod, Texts(3), VT_DISPATCH, "method ReturnKey"},
+        {"UniqueFileName", 19, kMethod, {VT_BSTR, VT_I2}, VT_BSTR, "method UniqueFileName"},
+        {"SetServiceStatus", 20, kMethod, Texts(2), VT_EMPTY, "method SetServiceStatus"},
+        {"SetServiceStartup", 21, kMethod, Texts(2), VT_EMPTY, "method SetServiceStartup"},
+        {"GetServiceStatus", 22, kMethod, Texts(1), VT_DISPATCH, "method GetServiceStatus"},
+        {"GetServiceStartup", 23, kMethod, Texts(1), VT_DISPATCH, "method GetServiceStartup"},
+        {"ChangePasswordEx", 24, kMethod, Texts(1), VT_EMPTY, "method ChangePasswordEx"},
+        {"GetRegValEx", 25, kMethod, Texts(3), VT_DISPATCH, "method GetRegValEx"},
+        {"SetRegValEx", 26, kMethod, Texts(4), VT_EMPTY, "method SetRegValEx"},
+        {"GetSMTP", 27, kMethod, Texts(1), VT_DISPATCH, "method GetSMTP"},
+        {"GetDNS", 28, kMethod, {}, VT_DISPATCH, "method GetDNS"},
+        {"VerifySMTP", 29, kMethod, Texts(1), VT_EMPTY, "method VerifySMTP"},
+        {"VerifyDNS", 30, kMethod, {VT_BSTR, VT_I4}, VT_EMPTY, "method VerifyDNS"},
+    }};
 
-void ExpectInterface(IDispatch* object, const char* name, const Guid& iid,
-                     const std::vector<ExpectedMember>& members, const std::vector<std::string>& helps) {
-  SCOPED_TRACE(name);
-  const automation::InterfaceInfo* info = nullptr;
-  ASSERT_EQ(object->GetTypeInfo(&info), S_OK);
-  EXPECT_EQ(info->name, name);
-  EXPECT_EQ(info->iid, iid);
-  ASSERT_EQ(info->members.size(), members.size());
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    const ExpectedMember& want = members[i];
-    const automation::MemberInfo& got = info->members[i];
-    SCOPED_TRACE(want.name);
-    EXPECT_EQ(got.name, want.name);
-    EXPECT_EQ(got.dispid, want.dispid);
-    EXPECT_EQ(got.kind, want.kind);
-    EXPECT_EQ(std::vector<VarType>(got.signature.params.begin(), got.signature.params.end()), want.params);
-    EXPECT_EQ(got.signature.result, want.result);
-    EXPECT_EQ(got.help, helps[i]);
-    std::u16string lower;
-    for (const char c : std::string_view(want.name)) lower += static_cast<char16_t>(std::tolower(c));
-    automation::DISPID dispid = 0;
-    EXPECT_EQ(object->GetIDsOfNames(lower, &dispid), S_OK);
-    EXPECT_EQ(dispid, want.dispid);
-  }
-}
+const ExpectedInterface kIQBGetExpected{
+    "IQBGet", kIidIQBGet, "IQBGet Interface", {{"Value", 1, kGet, {}, VT_BSTR, "property Value"}}};
+
+const ExpectedInterface kIQBGetAllEntriesExpected{
+    "IQBGetAllEntries", kIidIQBGetAllEntries, "IQBGetAllEntries Interface",
+    {{"Key", 2, kGet, {}, VT_BSTR, "property Key"}, {"Value", 3, kGet, {}, VT_BSTR, "property Value"}}};
+
+const ExpectedInterface kIQBGetAllExpected{
+    "IQBGetAll", kIidIQBGetAll, "IQBGetAll Interface",
+    {{"Count", 0x60020000, kGet, {}, VT_I4, "Returns number of items in collection."},
+     {"Item", 0, kGet, {VT_I4}, VT_VARIANT, "Given an index, returns an item in the collection."},
+     {"_NewEnum", -4, kGet, {}, VT_UNKNOWN, "returns an enumerator for the collection."}}};
 
 class InterfacesTest : public testing::AdminFixture {
  protected:
@@ -116,24 +99,10 @@ class InterfacesTest : public testing::AdminFixture {
 };
 
 TEST_F(InterfacesTest, TypeTablesHoldTheDeclaredMembers) {
-  std::vector<std::string> helps;
-  for (const ExpectedMember& member : kQuarnixBoxMembers) {
-    helps.push_back(member.kind == kGet ? "property " + std::string(member.name)
-                                        : "method " + std::string(member.name));
-  }
-  ExpectInterface(box_.get(), "IQuarnixBox", kIidIQuarnixBox, kQuarnixBoxMembers, helps);
-  ExpectInterface(item_.dispatch(), "IQBGet", kIidIQBGet, {{"Value", 1, kGet, {}, VT_BSTR}},
-                  {"property Value"});
-  ExpectInterface(entry_.dispatch(), "IQBGetAllEntries", kIidIQBGetAllEntries,
-                  {{"Key", 2, kGet, {}, VT_BSTR}, {"Value", 3, kGet, {}, VT_BSTR}},
-                  {"property Key", "property Value"});
-  ExpectInterface(values_.dispatch(), "IQBGetAll", kIidIQBGetAll,
-                  {{"Count", 0x60020000, kGet, {}, VT_I4},
-                   {"Item", 0, kGet, {VT_I4}, VT_VARIANT},
-                   {"_NewEnum", -4, kGet, {}, VT_UNKNOWN}},
-                  {"Returns number of items in collection.",
-                   "Given an index, returns an item in the collection.",
-                   "returns an enumerator for the collection."});
+  ExpectInterface(box_.get(), kIQuarnixBoxExpected);
+  ExpectInterface(item_.dispatch(), kIQBGetExpected);
+  ExpectInterface(entry_.dispatch(), kIQBGetAllEntriesExpected);
+  ExpectInterface(values_.dispatch(), kIQBGetAllExpected);
 }
 
 TEST_F(InterfacesTest, OnlyQuarnixBoxClaimsErrorInformationAndOnlyForItsInterface) {

@@ -26,6 +26,12 @@ using automation::Variant;
 
 constexpr int kSites = 1000;
 
+// "site0042": names of one length, so that no site's folder is a prefix of another's.
+std::string SiteName(int number) {
+  std::string digits = std::to_string(number);
+  return "site" + std::string(4 - digits.size(), '0') + digits;
+}
+
 // An installation with its registry, QelQuarnixBox.so registered, a WebSite.ini of 1,000 sites,
 // and a QuarnixBox called from the Admin folder's index page.
 class Installation {
@@ -39,7 +45,7 @@ class Installation {
     std::string security = "[Security]\r\n";
     std::string sections;
     for (int i = 0; i < kSites; ++i) {
-      const std::string site = "site" + std::to_string(i);
+      const std::string site = SiteName(i);
       paths += site + "=" + root_ + "/sites/" + site + "\r\n";
       security += site + "=QelSMTP,QelZIP\r\n";
       sections += "[" + site + "]\r\nQelZIP=List,Extract\r\nQelSMTP=All\r\n";
@@ -95,7 +101,7 @@ BENCHMARK(BM_GetRegVal)->Unit(benchmark::kMicrosecond);
 // One site's folder moves back and forth, so that every call really rewrites the file.
 void BM_WriteSitePath(benchmark::State& state) {
   Installation installation;
-  const std::string site = "site" + std::to_string(kSites / 2);
+  const std::string site = SiteName(kSites / 2);
   const std::string folder = installation.root() + "/sites/" + site;
   Run(state, installation, "Write",
       {{"WebSite.ini", "Path", site.c_str(), (folder + "-moved").c_str(), std::int16_t{0}},
