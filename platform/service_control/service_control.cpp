@@ -127,7 +127,10 @@ int ServiceHandle::QueryStatus(ServiceStatus* status) {
   } else if (asked_ == 'u' && !s.wanted_up && !s.Up() && s.SameChange(asked_at_)) {
     state = SERVICE_START_PENDING;  // the request is not seen yet
   } else if (asked_ == 'u' && s.wanted_up && !s.Up() && !s.SameChange(asked_at_)) {
-    state = SERVICE_STOPPED;  // it was started and has ended again
+    // It was started and has ended again: a failed start, which leaves the service stopped
+    // as the service control manager would, rather than restarted by runsv for ever.
+    state = SERVICE_STOPPED;
+    if (const int code = Withdraw(); code != kErrorSuccess) return code;
   } else if (asked_ == 'd' && s.wanted_up) {
     state = SERVICE_STOP_PENDING;
   } else if (asked_ == 'p' && s.Up() && s.wanted_up && !s.paused) {
@@ -171,6 +174,18 @@ int ServiceHandle::Request(char command) {
   asked_ = command;
   asked_at_ = before.status;
   return kErrorSuccess;
+}
+
+int ServiceHandle::Withdraw() {
+  if (const int code = Request('d'); code != kErrorSuccess) return code;
+  // Until runsv has taken it, anyone else would still see a start in progress.
+  const auto deadline = std::chrono::steady_clock::now() + pickup_bound_;
+  for (;;) {
+    const Observation seen = Observe();
+    if (!seen.supervised || !seen.has_status || !seen.status.wanted_up) return kErrorSuccess;
+    if (std::chrono::steady_clock::now() >= deadline) return kErrorServiceRequestTimeout;
+    std::this_thread::sleep_for(kPickupPoll);
+  }
 }
 
 int ServiceHandle::Start() {

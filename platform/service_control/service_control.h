@@ -70,7 +70,8 @@ class ServiceManager {
 
 // OpenServiceA with full access and the calls on the opened service. The handle remembers the
 // last request it made, so that a request the supervisor has not yet acted on reads as pending
-// (and a start whose process ended at once reads as stopped) through this handle.
+// through this handle, and a start whose process ended at once reads as stopped (the handle
+// then withdraws its start, so that runsv does not restart the service for ever).
 class ServiceHandle {
  public:
   // ERROR_INVALID_NAME for a name that is not one plain folder name ("", ".", "..", a leading
@@ -96,6 +97,7 @@ class ServiceHandle {
   struct Observation;
   Observation Observe() const;
   int Request(char command);
+  int Withdraw();
   bool Linked() const;
   int WaitForPickup(bool supervised) const;
 

@@ -183,9 +183,9 @@ TEST_F(ServiceControlTest, AStartWhoseProcessEndsAtOnceEndsStopped) {
   ServiceHandle handle = Open("brief");
   ASSERT_EQ(handle.Start(), kErrorSuccess);
   EXPECT_EQ(StateAfter(handle, SERVICE_START_PENDING), SERVICE_STOPPED);
-  // runsv keeps restarting it: to anyone else it is forever starting.
-  EXPECT_NE(StateOf("brief"), SERVICE_RUNNING);
-  EXPECT_EQ(Open("brief").Control(SERVICE_CONTROL_STOP), kErrorSuccess);
+  // The failed start is withdrawn: runsv does not keep restarting it.
+  EXPECT_EQ(AwaitState("brief", SERVICE_STOPPED), SERVICE_STOPPED);
+  EXPECT_EQ(supervisor_.ReadStat("brief"), "down\n");
 }
 
 TEST_F(ServiceControlTest, ASlowServiceIsStartPendingUntilItsCheckPasses) {

@@ -54,6 +54,10 @@ void ScratchSupervisor::AddProgram(std::string_view name, std::string_view file,
   chmod(path.c_str(), 0755);
 }
 
+std::string ScratchSupervisor::ReadStat(std::string_view name) const {
+  return folder_.ReadFile("sv/" + std::string(name) + "/supervise/stat");
+}
+
 void ScratchSupervisor::Start(std::chrono::milliseconds bound) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

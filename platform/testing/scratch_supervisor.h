@@ -33,6 +33,9 @@ class ScratchSupervisor {
   // Writes an executable program `file` into the service folder (a `check`, a `finish`).
   void AddProgram(std::string_view name, std::string_view file, std::string_view script);
 
+  // runsv's human-readable status of the service ("run", "down, paused", ...), "" if none.
+  std::string ReadStat(std::string_view name) const;
+
   // Starts runsvdir and waits (up to `bound`) until every linked service has its runsv.
   void Start(std::chrono::milliseconds bound = std::chrono::seconds(20));
   void Stop();
