@@ -49,6 +49,11 @@ inline constexpr std::string_view kServiceDefinitionsFolder = "ServiceDefinition
 inline constexpr std::string_view kSupervisedServicesFolder = "SupervisedServicesFolder";  // REG_SZ
 inline constexpr std::string_view kServiceWaitSeconds = "ServiceWaitSeconds";              // REG_DWORD
 
+// The update server asked at every login ("host" or "host:port"; none when missing or empty),
+// and the most bytes of its answer that are read.
+inline constexpr std::string_view kUpdateServer = "UpdateServer";                // REG_SZ
+inline constexpr std::string_view kUpdateResponseLimit = "UpdateResponseLimit";  // REG_DWORD
+
 // The system's uninstall entry, created by the installer and deleted at a complete uninstall.
 inline constexpr std::string_view kUninstallKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quarnix";
