@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "platform/service_control/service_control.h"
-#include "platform/text/text.h"
 #include "shared/registry_store.h"
 #include "shared/system_helpers.h"
 #include "shared/vendor_key.h"
@@ -21,10 +20,11 @@ constexpr std::string_view kDefaultDefinitionsFolder = "/etc/sv";
 constexpr std::string_view kDefaultSupervisedFolder = "/etc/service";
 constexpr long kDefaultWaitSeconds = 30;
 constexpr long kLongestWaitSeconds = 86400;
+// The frame's check lets no other action through; a call that bypassed it gets its message.
+constexpr const char* kInvalidServiceActionMessage = "Invalid action to be performed on service";
 
 struct StatusRule {
   int action;
-  const char* word;
   int nothing_to_do[2];  // 0 fills an unused place
   int pending;
   int target;
@@ -32,13 +32,13 @@ struct StatusRule {
 };
 
 constexpr StatusRule kStatusRules[] = {
-    {kServiceActionStart, "Start", {platform::SERVICE_RUNNING, platform::SERVICE_PAUSED},
+    {kServiceActionStart, {platform::SERVICE_RUNNING, platform::SERVICE_PAUSED},
      platform::SERVICE_START_PENDING, platform::SERVICE_RUNNING, "Unable to start service"},
-    {kServiceActionStop, "Stop", {platform::SERVICE_STOPPED, 0},
+    {kServiceActionStop, {platform::SERVICE_STOPPED, 0},
      platform::SERVICE_STOP_PENDING, platform::SERVICE_STOPPED, "Unable to stop service"},
-    {kServiceActionPause, "Pause", {platform::SERVICE_PAUSED, platform::SERVICE_STOPPED},
+    {kServiceActionPause, {platform::SERVICE_PAUSED, platform::SERVICE_STOPPED},
      platform::SERVICE_PAUSE_PENDING, platform::SERVICE_PAUSED, "Unable to pause service"},
-    {kServiceActionContinue, "Continue", {platform::SERVICE_RUNNING, platform::SERVICE_STOPPED},
+    {kServiceActionContinue, {platform::SERVICE_RUNNING, platform::SERVICE_STOPPED},
      platform::SERVICE_CONTINUE_PENDING, platform::SERVICE_RUNNING, "Unable to continue service"},
 };
 
@@ -138,26 +138,6 @@ ServiceSettings ReadServiceSettings() {
   }
   settings.wait_bound = std::chrono::seconds(wait_seconds);
   return settings;
-}
-
-int ParseStatusAction(std::string_view word) {
-  for (const StatusRule& rule : kStatusRules) {
-    if (platform::EqualsNoCase(word, rule.word)) return rule.action;
-  }
-  return kServiceActionInvalid;
-}
-
-int ParseStartupAction(std::string_view word) {
-  for (const StartupRule& rule : kStartupRules) {
-    if (platform::EqualsNoCase(word, rule.word)) return rule.action;
-  }
-  return kServiceActionInvalid;
-}
-
-std::string CheckServiceArguments(std::string_view service_name, bool takes_action, int action) {
-  if (service_name.empty()) return kInvalidServiceNameMessage;
-  if (takes_action && action == kServiceActionInvalid) return kInvalidServiceActionMessage;
-  return "";
 }
 
 std::string SetServiceStatusWork(const ServiceSettings& settings, std::string_view service_name,

@@ -1,9 +1,8 @@
 // The work of QuarnixBox's four service members (SetServiceStatus, SetServiceStartup,
 // GetServiceStatus, GetServiceStartup) on the platform's service control manager: the action
 // words, the nothing-to-do table, the bounded wait through the pending states, and the result
-// words. Every function returns the call's error text ("" on success); the member stores the
-// service name and the parsed action, passes the gate, and turns the text into IsError and
-// ErrorReason.
+// words. Every function returns the call's error text ("" on success); the frame has stored the
+// service name and the parsed action, passed the gate and checked both before it calls one.
 #pragma once
 
 #include <chrono>
@@ -12,8 +11,7 @@
 
 namespace quarnix::admin {
 
-// The service action field of the object.
-inline constexpr int kServiceActionInvalid = -1;
+// The values of the service action field (box_state.h) that the work acts on.
 inline constexpr int kServiceActionStart = 1;
 inline constexpr int kServiceActionStop = 2;
 inline constexpr int kServiceActionPause = 3;
@@ -22,8 +20,6 @@ inline constexpr int kServiceActionAutomatic = 5;
 inline constexpr int kServiceActionManual = 6;
 inline constexpr int kServiceActionDisabled = 7;
 
-inline constexpr const char* kInvalidServiceNameMessage = "Invalid service name";
-inline constexpr const char* kInvalidServiceActionMessage = "Invalid action to be performed on service";
 inline constexpr const char* kUnableToGetStatusMessage = "Unable to get current status for service";
 inline constexpr const char* kUnableToGetStartupMessage = "Unable to get current startup for service";
 
@@ -34,14 +30,6 @@ struct ServiceSettings {
   std::chrono::milliseconds wait_bound{30000};  // ServiceWaitSeconds, 30 when missing or 0
 };
 ServiceSettings ReadServiceSettings();
-
-// "Start", "Stop", "Pause", "Continue" (any letter case) give 1 to 4; any other word -1.
-int ParseStatusAction(std::string_view word);
-// "Automatic", "Manual", "Disabled" give 5 to 7; any other word -1.
-int ParseStartupAction(std::string_view word);
-
-// The argument check: the name first, then (for the two Set members) the action.
-std::string CheckServiceArguments(std::string_view service_name, bool takes_action, int action);
 
 // SetServiceStatus: brings the service into the state of a status action (1 to 4).
 std::string SetServiceStatusWork(const ServiceSettings& settings, std::string_view service_name,

@@ -19,34 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ServiceActionWordsTest, ParseInAnyLetterCaseAndOnlyForTheirMember) {
-  struct Case {
-    const char* word;
-    int status_action;
-    int startup_action;
-  };
-  const Case cases[] = {
-      {"Start", kServiceActionStart, -1},       {"sTART", kServiceActionStart, -1},
-      {"stop", kServiceActionStop, -1},         {"PAUSE", kServiceActionPause, -1},
-      {"Continue", kServiceActionContinue, -1}, {"Automatic", -1, kServiceActionAutomatic},
-      {"manual", -1, kServiceActionManual},     {"DISABLED", -1, kServiceActionDisabled},
-      {"", -1, -1},                             {" Start", -1, -1},
-      {"Started", -1, -1},                      {"Auto", -1, -1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ParseStatusAction(c.word), c.status_action) << c.word;
-    EXPECT_EQ(ParseStartupAction(c.word), c.startup_action) << c.word;
-  }
-}
-
-TEST(ServiceActionWordsTest, ArgumentCheckNamesTheFirstFault) {
-  EXPECT_EQ(CheckServiceArguments("", true, -1), "Invalid service name");
-  EXPECT_EQ(CheckServiceArguments("", false, 1), "Invalid service name");
-  EXPECT_EQ(CheckServiceArguments("QelSMTP", true, -1), "Invalid action to be performed on service");
-  EXPECT_EQ(CheckServiceArguments("QelSMTP", false, -1), "");
-  EXPECT_EQ(CheckServiceArguments("QelSMTP", true, kServiceActionDisabled), "");
-}
-
 TEST(ServiceSettingsTest, RegistryValuesWithTheirDefaults) {
   quarnix::testing::TempFolder temp;
   setenv("QUARNIX_REGISTRY", temp.Join("registry.db").c_str(), 1);
