@@ -12,6 +12,11 @@ int HexValue(char c) {
   return -1;
 }
 
+// Decoded bytes that are not UTF-8 become U+FFFD: the page sees text.
+std::string AsText(std::string bytes) {
+  return platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes));
+}
+
 }  // namespace
 
 std::string UrlDecode(std::string_view text) {
@@ -39,9 +44,10 @@ std::vector<FormField> ParseFormData(std::string_view text) {
     text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
     if (pair.empty()) continue;
     const std::size_t equals = pair.find('=');
-    const std::string name = UrlDecode(pair.substr(0, equals));
-    const std::string value =
-        equals == std::string_view::npos ? std::string() : UrlDecode(pair.substr(equals + 1));
+    const std::string name = AsText(UrlDecode(pair.substr(0, equals)));
+    const std::string value = equals == std::string_view::npos
+                                  ? std::string()
+                                  : AsText(UrlDecode(pair.substr(equals + 1)));
     FormField* field = nullptr;
     for (FormField& existing : fields) {
       if (platform::EqualsNoCase(existing.name, name)) field = &existing;
