@@ -12,6 +12,7 @@ packages=(
   xvfb
   xdotool x11-apps imagemagick
   runit
+  duktape-dev
 )
 
 missing=()
