@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/path/path.h"
 #include "platform/text/text.h"
 #include "zip_component/engine_errors.h"
 #include "zip_component/unique_name.h"
@@ -73,11 +74,9 @@ std::string ExtractUnique(CZipArchive& archive, int index, const std::string& na
   // The entry's name becomes part of the folder the engine writes into, where the engine's own
   // check of the name no longer sees it: a ".." would leave the target folder.
   if (HasParentComponent(name)) return "";
-  const std::string free_path =
-      MakeUniqueName(std::string(WithoutTrailingSlashes(settings.target_path)) + "/" + name);
-  const size_t slash = free_path.rfind('/');
-  const std::string folder = free_path.substr(0, slash);
-  const std::string last = free_path.substr(slash + 1);
+  const std::string free_path = MakeUniqueName(platform::JoinPath(settings.target_path, name));
+  const std::string folder(platform::ParentFolder(free_path));
+  const std::string last(platform::LastComponent(free_path));
   if (!TryExtract(archive, index, folder, false, last, settings.password)) return "";
   return last;
 }
@@ -143,15 +142,11 @@ std::string RunExtract(const ZipSettings& settings) {
   for (int i = 0; i < count; ++i) {
     CZipEntryHeader header;
     if (!archive.GetFileInfo(header, i)) continue;
-    const std::string file_name = header.GetFileName();
-    const std::string_view name = platform::TrimView(file_name);
-    for (const std::string& item : settings.files) {
-      if (!platform::EqualsNoCase(platform::TrimView(item), name)) continue;
-      if (!TryExtract(archive, i, settings.target_path, true, {}, settings.password) &&
-          header.IsEncrypted()) {
-        archive.Close(true);
-        return kPasswordRequired;
-      }
+    if (!NamedInList(header.GetFileName(), settings.files)) continue;
+    if (!TryExtract(archive, i, settings.target_path, true, {}, settings.password) &&
+        header.IsEncrypted()) {
+      archive.Close(true);
+      return kPasswordRequired;
     }
   }
   archive.Close(true);

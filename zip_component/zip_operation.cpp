@@ -5,9 +5,9 @@
 
 #include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
+#include "platform/path/path.h"
 #include "shared/system_helpers.h"
 #include "zip_component/engine_errors.h"
-#include "zip_component/unique_name.h"
 #include "zip_engine/zip_archive.h"
 
 namespace quarnix::qelzip {
@@ -27,9 +27,9 @@ void AddFile(CZipArchive& archive, const std::string& path, bool keep_folders, b
 // The folder's own entry, its files in search order, then each sub-folder depth first.
 void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep_folders,
                    bool top, const std::string& password, bool sub_folders) {
-  const std::string folder(WithoutTrailingSlashes(folder_path));
+  const std::string folder(platform::WithoutTrailingSlashes(folder_path));
   std::vector<platform::FoundFile> found;
-  platform::FindFiles(folder + "/*.*", &found);
+  platform::FindFiles(platform::JoinPath(folder, "*.*"), &found);
   AddFile(archive, folder, keep_folders, top, password);
 
   struct SubFolder {
@@ -39,7 +39,7 @@ void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep
   std::vector<SubFolder> sub;
   for (const platform::FoundFile& entry : found) {
     if (entry.name == "." || entry.name == "..") continue;
-    std::string path = folder + "/" + entry.name;
+    std::string path = platform::JoinPath(folder, entry.name);
     // A linked file is left out: the folder a script may zip holds the link, not what it
     // leads to, which may be another site's file.
     const bool is_link = platform::IsSymbolicLink(path);

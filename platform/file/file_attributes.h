@@ -23,8 +23,8 @@ struct FileStatus {
 // Follows symbolic links. kInvalidFileAttributes (and false) when the path cannot be examined.
 uint32_t GetFileAttributes(const std::string& path);
 bool GetFileStatus(const std::string& path, FileStatus& status);
-// Only the read-only bit has an effect: it removes every write bit, its absence gives the
-// owner write permission back. Other bits are ignored.
+// Only the read-only bit of a file has an effect: it removes every write bit, its absence
+// gives the owner write permission back. Other bits are ignored, and a folder is left as it is.
 bool SetFileAttributes(const std::string& path, uint32_t attributes);
 // Last-write time as given, last-access time now (there is no creation time).
 bool SetFileTime(const std::string& path, std::time_t last_write);
