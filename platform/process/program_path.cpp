@@ -1,0 +1,16 @@
+#include "platform/process/program_path.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace quarnix::platform {
+
+std::string ProgramPath() {
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return "";
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+}  // namespace quarnix::platform
