@@ -22,11 +22,8 @@ class QuarnixLibrary : public ::testing::Test {
     setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1);
     handle_ = dlopen(QUARNIX_SETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   }
-  ~QuarnixLibrary() override {
-    // Left loaded, as an installer keeps it until it ends.
-    (void)handle_;
-    unsetenv("QUARNIX_REGISTRY");
-  }
+  // The library stays loaded, as the installer keeps it until it ends.
+  ~QuarnixLibrary() override { unsetenv("QUARNIX_REGISTRY"); }
   template <typename Function>
   Function* Export(const char* name) {
     void* symbol = handle_ != nullptr ? dlsym(handle_, name) : nullptr;

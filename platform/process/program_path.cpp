@@ -13,4 +13,14 @@ std::string ProgramPath() {
   return std::string(buffer, static_cast<size_t>(length));
 }
 
+std::string InstallationFolderOfProgram() {
+  std::string path = ProgramPath();
+  for (int level = 0; level < 2; ++level) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    path.resize(slash);
+  }
+  return path.empty() ? "/" : path;
+}
+
 }  // namespace quarnix::platform

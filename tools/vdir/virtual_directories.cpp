@@ -57,23 +57,13 @@ std::string RemoveVirtualDirectory(std::string_view installation_folder, std::st
   return shared::IniStore::DeleteKey(file, kSection, name);
 }
 
-std::string InstallationFolderOfProgram() {
-  std::string path = platform::ProgramPath();
-  for (int level = 0; level < 2; ++level) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    path.resize(slash);
-  }
-  return path.empty() ? "/" : path;
-}
-
 int RunVirtualDirectoryCommand(bool add, int argc, char** argv) {
   const char* program = add ? "vdiradd" : "vdirdel";
   if (argc != (add ? 3 : 2)) {
     std::fprintf(stderr, add ? "usage: %s NAME FOLDER\n" : "usage: %s NAME\n", program);
     return 2;
   }
-  const std::string installation = InstallationFolderOfProgram();
+  const std::string installation = platform::InstallationFolderOfProgram();
   const std::string result = add ? AddVirtualDirectory(installation, argv[1], argv[2])
                                  : RemoveVirtualDirectory(installation, argv[1]);
   if (!result.empty()) {

@@ -18,9 +18,6 @@ std::string AddVirtualDirectory(std::string_view installation_folder, std::strin
 // Removes NAME; a name not listed is removed already. "" or the message.
 std::string RemoveVirtualDirectory(std::string_view installation_folder, std::string_view name);
 
-// The installation folder of the running program: the parent of the folder it lies in.
-std::string InstallationFolderOfProgram();
-
 // The shared main of both programs: argv checked, one of the two operations, exit status.
 int RunVirtualDirectoryCommand(bool add, int argc, char** argv);
 
