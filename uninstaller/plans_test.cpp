@@ -63,6 +63,9 @@ struct Case {
   std::function<void(const ScratchInstallation&)> check;
 };
 
+// Keeps the case's parameter dump in test names and failures to its name.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 void Nothing(ScratchInstallation&) {}
 
 // What every complete uninstall leaves: nothing of the installation, everything else.
