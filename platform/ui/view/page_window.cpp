@@ -25,9 +25,6 @@ namespace {
 
 // The 8-point dialog font at 96 dots per inch.
 constexpr int kFontSize = 11;
-// Dialog-unit heights of one line of static text and of an edit box.
-constexpr int kOneLineHeight = 10;
-constexpr int kEditHeight = 12;
 
 class BannerWindow : public Fl_Double_Window {
  public:
@@ -112,10 +109,7 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
   switch (spec.kind) {
     case ControlKind::kStatic: {
       auto* box = new Fl_Box(r.x, r.y, r.width, r.height);
-      // A one-line static keeps its text on one line, as the dialog font fits it there; the
-      // wider toolkit font may run past the box rather than lose the text's end.
-      const bool one_line = spec.rect.height <= kOneLineHeight;
-      box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | (one_line ? 0 : FL_ALIGN_WRAP));
+      box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
       widget = box;
       break;
     }
@@ -140,10 +134,12 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
       widget = output;
       break;
     }
-    case ControlKind::kComboBox:
-      // The template's height includes the dropped-down list; the closed box is one edit line.
-      widget = new Fl_Input_Choice(r.x, r.y, r.width, ToPixels({0, 0, 0, kEditHeight}).height);
+    case ControlKind::kComboBox: {
+      // The template's height includes the dropped-down list; the closed box is one edit line
+      // (12 dialog units).
+      widget = new Fl_Input_Choice(r.x, r.y, r.width, ToPixels({0, 0, 0, 12}).height);
       break;
+    }
     case ControlKind::kCheckBox:
       widget = new Fl_Check_Button(r.x, r.y, r.width, r.height);
       break;
