@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The mail-service part of the demonstration: quarnix-setup --unattended sets the QelSMTP mail
+# service up in simple mode below the demonstration's folder (section QelSMTP, MailRoot), then
+# again with the network-share account given, and the settings it stored are shown, the account
+# as the encrypted bytes the registry holds. Sourced by demo_steps.sh, whose step and show
+# helpers it uses; $demo is the demonstration's folder.
+install=$demo/install
+vendor='HKEY_LOCAL_MACHINE\SOFTWARE\Halvorn\Quarnix'
+mail_values=(MailPath MailRecycleBin MailLog UserName Password MailFlag HostFlag MailRetries
+             MailTimer MailThreads HostLogging DNSLookup DNSServer FinallyDD DNSTimeout
+             MailServersInfo HostLoggingFields DeleteHostLog DeleteHostLogDays)
+show_mail_values() {
+  for value in "${mail_values[@]}"; do show quarnix-reg query "$vendor" --value "$value"; done
+}
+
+step "The mail service in simple mode: its folders below one root, every other setting by default"
+printf 'demo-admin-pass\n' > "$demo/admin-password"
+chmod 600 "$demo/admin-password"
+cat > "$demo/mail-answers.ini" <<INI
+[Setup]
+InstallationPath=$install
+AdminPasswordFile=$demo/admin-password
+ApplicationsFolder=$demo/applications
+EnableSentrel=0
+[QelSMTP]
+MailRoot=$demo/mail
+INI
+show cat "$demo/mail-answers.ini"
+show quarnix-setup --unattended "$demo/mail-answers.ini"
+show find "$demo/mail" -type d
+show_mail_values
+
+step "A mail root that cannot be made stops the installation with the page's message"
+printf 'in the way\n' > "$demo/not-a-folder"
+sed "s|^MailRoot=.*|MailRoot=$demo/not-a-folder|" "$demo/mail-answers.ini" > "$demo/bad-mail-answers.ini"
+show quarnix-setup --unattended "$demo/bad-mail-answers.ini"
+
+step "The advanced values instead: the network-share account is stored encrypted"
+cat > "$demo/account-answers.ini" <<INI
+[Setup]
+InstallationPath=$install
+AdminPasswordFile=$demo/admin-password
+ApplicationsFolder=$demo/applications
+EnableSentrel=0
+[QelSMTP]
+UserName=mailer
+Password=share-pass
+MailServersInfo=relay.example.net:2525;backup.example.net
+INI
+show quarnix-setup --unattended "$demo/account-answers.ini"
+show quarnix-reg query "$vendor" --value UserName
+show quarnix-reg query "$vendor" --value Password
+show quarnix-reg query "$vendor" --value MailServersInfo
+show quarnix-reg query "$vendor" --value MailPath
