@@ -6,12 +6,6 @@
 # helpers it uses; $demo is the demonstration's folder.
 install=$demo/install
 vendor='HKEY_LOCAL_MACHINE\SOFTWARE\Halvorn\Quarnix'
-mail_values=(MailPath MailRecycleBin MailLog UserName Password MailFlag HostFlag MailRetries
-             MailTimer MailThreads HostLogging DNSLookup DNSServer FinallyDD DNSTimeout
-             MailServersInfo HostLoggingFields DeleteHostLog DeleteHostLogDays)
-show_mail_values() {
-  for value in "${mail_values[@]}"; do show quarnix-reg query "$vendor" --value "$value"; done
-}
 
 step "The mail service in simple mode: its folders below one root, every other setting by default"
 printf 'demo-admin-pass\n' > "$demo/admin-password"
@@ -28,7 +22,7 @@ INI
 show cat "$demo/mail-answers.ini"
 show quarnix-setup --unattended "$demo/mail-answers.ini"
 show find "$demo/mail" -type d
-show_mail_values
+show quarnix-reg query "$vendor"
 
 step "A mail root that cannot be made stops the installation with the page's message"
 printf 'in the way\n' > "$demo/not-a-folder"
@@ -51,4 +45,3 @@ show quarnix-setup --unattended "$demo/account-answers.ini"
 show quarnix-reg query "$vendor" --value UserName
 show quarnix-reg query "$vendor" --value Password
 show quarnix-reg query "$vendor" --value MailServersInfo
-show quarnix-reg query "$vendor" --value MailPath
