@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "admin_component/admin_test_support.h"
+#include "admin_component/testing/admin_fixture.h"
 #include "shared/secret_cipher.h"
 
 namespace quarnix::admin {
