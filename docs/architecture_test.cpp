@@ -100,7 +100,10 @@ class IncludeRules {
     // A program without a row of its own is still its own folder.
     const std::string own_folder = OwnFolder(*own, file);
     const bool test = IsTestFile(file);
-    if (angle) return CheckSystemHeader(*own, header, test);
+    // Our own headers are always named with their folder; anything else is a library's.
+    if (angle || header.find('/') == std::string::npos) {
+      return CheckSystemHeader(*own, header, test);
+    }
 
     const Row* target = RowOf(header);
     if (target == nullptr) return "\"" + header + "\" lies in no folder of the table";
@@ -217,6 +220,8 @@ TEST(ArchitectureTest, TheTableDecidesKnownGoodAndBadIncludes) {
       {"script_host/host.cpp", "platform/automation/create_object.h", false, true},
       {"script_host/host.cpp", "zip_component/zip_object.h", false, false},
       {"script_host/host.cpp", "duktape.h", true, false},
+      {"script_host/host.cpp", "duktape.h", false, false},
+      {"platform/script_engine/engine.cpp", "duktape.h", false, true},
       {"admin_component/quarnix_box.cpp", "sentrel/admin_page_gate.h", false, true},
       {"setup_helper/wizard.cpp", "platform/ui/page.h", false, true},
       {"uninstaller/plan.cpp", "sys/stat.h", true, false},

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/automation/type_info.h"
+#include "platform/automation/testing/expect_interface.h"
 #include "platform/automation/variant_collection.h"
 #include "platform/testing/test_registry.h"
 #include "zip_component/identifiers.h"
@@ -19,6 +19,8 @@ namespace quarnix::qelzip {
 namespace {
 
 using automation::ComPtr;
+using automation::ExpectedInterface;
+using automation::ExpectInterface;
 using automation::Guid;
 using automation::IDispatch;
 using automation::InterfaceInfo;
@@ -32,22 +34,6 @@ using automation::VarType;
 constexpr MemberKind kMethod = MemberKind::kMethod;
 constexpr MemberKind kGet = MemberKind::kPropertyGet;
 constexpr MemberKind kPut = MemberKind::kPropertyPut;
-
-struct ExpectedMember {
-  const char* name;
-  automation::DISPID dispid;
-  MemberKind kind;
-  std::vector<VarType> params;  // for a put, the value is the last parameter
-  VarType result;
-  const char* help;
-};
-
-struct ExpectedInterface {
-  const char* name;
-  Guid iid;
-  const char* help;
-  std::vector<ExpectedMember> members;  // in slot order
-};
 
 const ExpectedInterface kIZip{
     "IZIP", kIidIZip, "IZIP Interface",
@@ -110,34 +96,6 @@ class ZipInterfacesTest : public ::testing::Test {
   Variant list_;
   Variant item_;
 };
-
-void ExpectInterface(IDispatch* object, const ExpectedInterface& expected) {
-  SCOPED_TRACE(expected.name);
-  const InterfaceInfo* info = nullptr;
-  ASSERT_EQ(object->GetTypeInfo(&info), S_OK);
-  EXPECT_EQ(info->name, expected.name);
-  EXPECT_EQ(info->iid, expected.iid);
-  EXPECT_EQ(info->help, expected.help);
-  ASSERT_EQ(info->members.size(), expected.members.size());
-  for (size_t i = 0; i < expected.members.size(); ++i) {
-    const ExpectedMember& want = expected.members[i];
-    const automation::MemberInfo& got = info->members[i];
-    SCOPED_TRACE(want.name);
-    EXPECT_EQ(got.name, want.name);
-    EXPECT_EQ(got.dispid, want.dispid);
-    EXPECT_EQ(got.kind, want.kind);
-    EXPECT_EQ(std::vector<VarType>(got.signature.params.begin(), got.signature.params.end()),
-              want.params);
-    EXPECT_EQ(got.signature.result, want.result);
-    EXPECT_EQ(got.help, want.help);
-    // Scripts reach the member by name in any letter case.
-    automation::DISPID dispid = 0;
-    std::u16string lower;
-    for (const char c : std::string_view(want.name)) lower += static_cast<char16_t>(std::tolower(c));
-    EXPECT_EQ(object->GetIDsOfNames(lower, &dispid), S_OK);
-    EXPECT_EQ(dispid, want.dispid);
-  }
-}
 
 TEST_F(ZipInterfacesTest, TypeTablesHoldTheDeclaredMembers) {
   ExpectInterface(zip_.get(), kIZip);
