@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
 #include "uninstaller/testing/scratch_installation.h"
 
 namespace quarnix::uninstaller {
@@ -12,22 +13,16 @@ namespace {
 
 using testing::ScratchInstallation;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = quarnix::testing::ProgramOutcome;
+using quarnix::testing::ShellQuote;
 
 // Runs the installed program with `arguments` (a shell command tail), `input` on its stdin.
 Outcome Uninstall(const ScratchInstallation& install, const std::string& arguments,
                   const std::string& input = "") {
   const auto& temp = install.temp();
-  temp.WriteFile("stdin", input);
-  const std::string line = "'" + quarnix::testing::InstalledPath("bin/quarnix-uninstall") + "' " +
-                           arguments + " <'" + temp.Join("stdin") + "' >'" + temp.Join("stdout") +
-                           "' 2>'" + temp.Join("stderr") + "'; echo $? >'" + temp.Join("status") + "'";
-  EXPECT_EQ(std::system(line.c_str()), 0) << line;
-  return {std::atoi(temp.ReadFile("status").c_str()), temp.ReadFile("stdout"), temp.ReadFile("stderr")};
+  return quarnix::testing::RunProgram(
+      temp, ShellQuote(quarnix::testing::InstalledPath("bin/quarnix-uninstall")) + " " +
+                arguments + " <" + ShellQuote(temp.WriteFile("stdin", input)));
 }
 
 constexpr char kPhases[] = "Removing Registry Entries\nRemoving Files\nRemoving DLLs\n";
