@@ -1,128 +1,119 @@
-// QuarnixBox's service status and update fetch as an administration page meets them: the
-// component registered and made through CreateObject, called by name from a page in the Admin
-// folder; a real runsvdir supervising the service, a local HTTP server answering the fetch.
+// QelQuarnixBox's calls as an administration page makes them, through the automation layer
+// (CreateObject, then calls by name), on an installation whose WebSite.ini holds 1,000 sites:
+// GetRegVal (gate, argument check, registry read), Write of one site's folder (WriteChecked's
+// name and overlap tests against every other site) and Login (read, decrypt, compare).
+// Nothing is cached between calls, as nothing is between page requests.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/automation/component_server.h"
 #include "platform/automation/create_object.h"
 #include "platform/automation/library.h"
 #include "platform/automation/script_call.h"
 #include "platform/request/object_context.h"
-#include "platform/testing/http_recorder.h"
-#include "platform/testing/scratch_supervisor.h"
 #include "platform/testing/temp_folder.h"
-#include "shared/ini_store.h"
 #include "shared/registry_store.h"
 #include "shared/vendor_key.h"
 
 namespace {
 
-using quarnix::automation::CallMethod;
-using quarnix::automation::ComPtr;
-using quarnix::automation::CreateObject;
-using quarnix::automation::GetProperty;
-using quarnix::automation::IDispatch;
-using quarnix::automation::Variant;
-using quarnix::shared::RegistryStore;
+namespace automation = quarnix::automation;
+namespace shared = quarnix::shared;
+using automation::Variant;
 
-void SetValue(std::string_view name, std::string_view text) {
-  RegistryStore::WriteString(quarnix::shared::kVendorRoot, quarnix::shared::kVendorKey, name, text);
+constexpr int kSites = 1000;
+
+// "site0042": names of one length, so that no site's folder is a prefix of another's.
+std::string SiteName(int number) {
+  std::string digits = std::to_string(number);
+  return "site" + std::string(4 - digits.size(), '0') + digits;
 }
 
-// A registry and an installation in `folder` with QelQuarnixBox.so registered; the page path of
-// the Admin folder's index.asp, or "" when the library cannot be registered.
-std::string PrepareInstallation(const quarnix::testing::TempFolder& folder) {
-  setenv("QUARNIX_REGISTRY", folder.Join("registry.db").c_str(), 1);
-  const std::string install = folder.Join("install");
-  std::filesystem::create_directories(install + "/Admin");
-  SetValue(quarnix::shared::kInstallationPath, install);
-  quarnix::automation::Library library(QELQUARNIXBOX_LIBRARY);
-  auto* register_server = reinterpret_cast<quarnix::automation::DllRegisterServerFunction>(
-      library.Symbol(quarnix::automation::kDllRegisterServerName));
-  if (register_server == nullptr || register_server() != quarnix::automation::S_OK) return "";
-  return install + "/Admin/index.asp";
-}
+// An installation with its registry, QelQuarnixBox.so registered, a WebSite.ini of 1,000 sites,
+// and a QuarnixBox called from the Admin folder's index page.
+class Installation {
+ public:
+  Installation() {
+    setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1);
+    root_ = std::filesystem::canonical(folder_.path()).string();
+    shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey,
+                                       shared::kInstallationPath, root_);
+    std::string paths = "[Path]\r\n";
+    std::string security = "[Security]\r\n";
+    std::string sections;
+    for (int i = 0; i < kSites; ++i) {
+      const std::string site = SiteName(i);
+      paths += site + "=" + root_ + "/sites/" + site + "\r\n";
+      security += site + "=QelSMTP,QelZIP\r\n";
+      sections += "[" + site + "]\r\nQelZIP=List,Extract\r\nQelSMTP=All\r\n";
+    }
+    folder_.WriteFile("WebSite.ini", paths + security + sections);
+    folder_.WriteFile("Admin.ini", "[Settings]\r\nInstalled=QelZIP\r\n");
+    std::filesystem::create_directories(root_ + "/Admin");
+    page_ = std::make_unique<quarnix::platform::PageScope>(root_ + "/Admin/index.asp");
+    automation::Library library(QELQUARNIXBOX_LIBRARY);
+    auto* register_server = reinterpret_cast<automation::DllRegisterServerFunction>(
+        library.Symbol(automation::kDllRegisterServerName));
+    if (register_server == nullptr || register_server() != automation::S_OK ||
+        automation::CreateObject("QelQuarnixBox.QuarnixBox", box_.Put()) != automation::S_OK) {
+      std::abort();
+    }
+  }
+  ~Installation() { unsetenv("QUARNIX_REGISTRY"); }
 
-void BM_GetServiceStatusThroughTheComponent(benchmark::State& state) {
-  quarnix::testing::TempFolder folder;
-  const std::string page = PrepareInstallation(folder);
-  quarnix::testing::ScratchSupervisor supervisor;
-  supervisor.AddService("QelSMTP", quarnix::testing::kRunsUntilStopped, true, false);
-  supervisor.Start();
-  SetValue(quarnix::shared::kServiceDefinitionsFolder, supervisor.definitions());
-  SetValue(quarnix::shared::kSupervisedServicesFolder, supervisor.supervised());
-  quarnix::platform::PageScope scope(page);
-  ComPtr<IDispatch> box;
-  if (page.empty() || CreateObject("QelQuarnixBox.QuarnixBox", box.Put()) != quarnix::automation::S_OK) {
-    state.SkipWithError("QelQuarnixBox cannot be created");
-    return;
+  // box.Name(args); false when the call reports an error.
+  bool Call(const char* name, std::vector<Variant> args) {
+    automation::CallMethod(box_.get(), name, std::move(args));
+    return automation::GetProperty(box_.get(), "IsError").value.i2() == 0;
   }
-  // Past the first second of its process runit's service counts as running.
-  std::string word;
-  for (int i = 0; i < 100 && word != "Start"; ++i) {
-    const Variant result = CallMethod(box.get(), "GetServiceStatus", {Variant("QelSMTP")}).value;
-    if (result.dispatch() != nullptr) word = GetProperty(result.dispatch(), "Value").value.bstr().ToUtf8();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string ErrorReason() {
+    return automation::GetProperty(box_.get(), "ErrorReason").value.bstr().ToUtf8();
   }
+  const std::string& root() const { return root_; }
+
+ private:
+  quarnix::testing::TempFolder folder_;
+  std::string root_;
+  std::unique_ptr<quarnix::platform::PageScope> page_;
+  automation::ComPtr<automation::IDispatch> box_;
+};
+
+void Run(benchmark::State& state, Installation& installation, const char* name,
+         const std::vector<std::vector<Variant>>& args_in_turn) {
+  std::size_t turn = 0;
   for (auto _ : state) {
-    const Variant result = CallMethod(box.get(), "GetServiceStatus", {Variant("QelSMTP")}).value;
-    if (result.dispatch() == nullptr ||
-        GetProperty(result.dispatch(), "Value").value.bstr().ToUtf8() != "Start") {
-      state.SkipWithError("GetServiceStatus did not answer Start");
+    if (!installation.Call(name, args_in_turn[turn++ % args_in_turn.size()])) {
+      state.SkipWithError((std::string(name) + " failed: " + installation.ErrorReason()).c_str());
       break;
     }
   }
-  unsetenv("QUARNIX_REGISTRY");
 }
-BENCHMARK(BM_GetServiceStatusThroughTheComponent)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// From the Login call to the last Admin.ini write of its worker: the object is released after
-// Login, and DllCanUnloadNow answers S_OK once the worker has ended.
-void BM_UpdateFetchFromLoginToLastWrite(benchmark::State& state) {
-  quarnix::testing::TempFolder folder;
-  const std::string page = PrepareInstallation(folder);
-  const std::string admin_ini = folder.WriteFile(
-      "install/Admin.ini", "[Settings]\r\nInstalled=QelZIP,QelSMTP\r\n[Versions]\r\nQelZIP=1.0\r\nQelSMTP=1.0\r\n");
-  quarnix::testing::HttpRecorder server;
-  server.AnswerBody("QelZIP=ZIP 1.1&AMP;QelSMTP=SMTP 1.2&AMP;QelMX=new");
-  SetValue(quarnix::shared::kUpdateServer, server.server());
-  for (const std::string_view name : {quarnix::shared::kUpdateInformation, quarnix::shared::kNewInformation}) {
-    RegistryStore::WriteDword(quarnix::shared::kVendorRoot, quarnix::shared::kVendorKey, name, "1");
-  }
-  quarnix::platform::PageScope scope(page);
-  quarnix::automation::Library library(QELQUARNIXBOX_LIBRARY);
-  const auto can_unload = reinterpret_cast<quarnix::automation::DllCanUnloadNowFunction>(
-      library.Symbol(quarnix::automation::kDllCanUnloadNowName));
-  ComPtr<IDispatch> box;
-  if (page.empty() || can_unload == nullptr ||
-      CreateObject("QelQuarnixBox.QuarnixBox", box.Put()) != quarnix::automation::S_OK) {
-    state.SkipWithError("QelQuarnixBox cannot be created");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    quarnix::shared::IniStore::DeleteSection(admin_ini, "NewComponents");
-    state.ResumeTiming();
-    CallMethod(box.get(), "Login", {Variant("wrong")});
-    box.Reset();  // only the worker keeps the library in use now
-    while (can_unload() != quarnix::automation::S_OK) {
-    }
-    state.PauseTiming();
-    if (quarnix::shared::IniStore::GetValue(admin_ini, "NewComponents", "QelMX") != "new") {
-      state.SkipWithError("the worker filed nothing");
-      break;
-    }
-    CreateObject("QelQuarnixBox.QuarnixBox", box.Put());
-    state.ResumeTiming();
-  }
-  unsetenv("QUARNIX_REGISTRY");
+void BM_GetRegVal(benchmark::State& state) {
+  Installation installation;
+  Run(state, installation, "GetRegVal", {{"", "InstallationPath", "String"}});
 }
-BENCHMARK(BM_UpdateFetchFromLoginToLastWrite)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_GetRegVal)->Unit(benchmark::kMicrosecond);
+
+// One site's folder moves back and forth, so that every call really rewrites the file.
+void BM_WriteSitePath(benchmark::State& state) {
+  Installation installation;
+  const std::string site = SiteName(kSites / 2);
+  const std::string folder = installation.root() + "/sites/" + site;
+  Run(state, installation, "Write",
+      {{"WebSite.ini", "Path", site.c_str(), (folder + "-moved").c_str(), std::int16_t{0}},
+       {"WebSite.ini", "Path", site.c_str(), folder.c_str(), std::int16_t{0}}});
+}
+BENCHMARK(BM_WriteSitePath)->Unit(benchmark::kMicrosecond);
+
+void BM_Login(benchmark::State& state) {
+  Installation installation;
+  installation.Call("ChangePasswordEx", {"administrator's secret"});
+  Run(state, installation, "Login", {{"administrator's secret"}});
+}
+BENCHMARK(BM_Login)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

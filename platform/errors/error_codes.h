@@ -73,6 +73,7 @@ inline constexpr int kErrorConnectionRefused = 1225;
 inline constexpr int kErrorNetworkUnreachable = 1231;
 inline constexpr int kErrorHostUnreachable = 1232;
 inline constexpr int kErrorLogonFailure = 1326;
+inline constexpr int kErrorNoneMapped = 1332;
 inline constexpr int kErrorTimeout = 1460;
 inline constexpr int kErrorCantResolveFilename = 1921;
 inline constexpr int kErrorInternetTimeout = 12002;

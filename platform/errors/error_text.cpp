@@ -102,6 +102,7 @@ constexpr Message kMessages[] = {
      "The network location cannot be reached. For information about network troubleshooting, "
      "see Windows Help."},
     {kErrorLogonFailure, "The user name or password is incorrect."},
+    {kErrorNoneMapped, "No mapping between account names and security IDs was done."},
     {kErrorTimeout, "This operation returned because the timeout period expired."},
     {kErrorCantResolveFilename, "The name of the file cannot be resolved by the system."},
     {kErrorInternetTimeout, "The operation timed out"},

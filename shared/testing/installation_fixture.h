@@ -1,9 +1,9 @@
-// Test support: a private registry and an installation folder with its policy files, the way
-// setup leaves them, plus a folder of customer sites. Used by the Sentrel's tests only.
+// Test support: a temporary installation, the way setup leaves one: a private registry whose
+// vendor key names the installation folder (with its Admin folder), plus a folder for the
+// customer sites. Every deliverable's tests that need an installation derive from it.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,15 +12,15 @@
 
 #include "platform/registry/registry.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "shared/registry_store.h"
 #include "shared/vendor_key.h"
 
-namespace quarnix::sentrel {
+namespace quarnix::shared::testing {
 
 class InstallationFixture : public ::testing::Test {
  protected:
   InstallationFixture() {
-    setenv("QUARNIX_REGISTRY", temp_.Join("registry.db").c_str(), 1);
     root_ = std::filesystem::canonical(temp_.path()).string();
     install_ = root_ + "/install";
     sites_ = root_ + "/sites";
@@ -28,7 +28,6 @@ class InstallationFixture : public ::testing::Test {
     std::filesystem::create_directories(sites_);
     SetInstallationPath(install_);
   }
-  ~InstallationFixture() override { unsetenv("QUARNIX_REGISTRY"); }
 
   static void SetInstallationPath(std::string_view path) {
     ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey,
@@ -48,6 +47,10 @@ class InstallationFixture : public ::testing::Test {
   std::string WriteInstallFile(std::string_view name, std::string_view content) {
     return temp_.WriteFile("install/" + std::string(name), content);
   }
+  // Writes a file below the sites folder; returns its full path.
+  std::string WriteSiteFile(std::string_view name, std::string_view content) {
+    return temp_.WriteFile("sites/" + std::string(name), content);
+  }
   // Creates a folder below the sites folder; returns its full path.
   std::string MakeSite(std::string_view name) {
     const std::string folder = sites_ + "/" + std::string(name);
@@ -56,9 +59,10 @@ class InstallationFixture : public ::testing::Test {
   }
 
   quarnix::testing::TempFolder temp_;
+  quarnix::testing::TestRegistry registry_{temp_};
   std::string root_;     // the temporary folder, its links resolved
   std::string install_;  // InstallationPath
   std::string sites_;
 };
 
-}  // namespace quarnix::sentrel
+}  // namespace quarnix::shared::testing
