@@ -80,7 +80,7 @@ void BM_GetServiceStatusThroughTheComponent(benchmark::State& state) {
   }
   unsetenv("QUARNIX_REGISTRY");
 }
-BENCHMARK(BM_GetServiceStatusThroughTheComponent)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetServiceStatusThroughTheComponent);
 
 // From the Login call to the last Admin.ini write of its worker: the object is released after
 // Login, and DllCanUnloadNow answers S_OK once the worker has ended.
@@ -123,6 +123,6 @@ void BM_UpdateFetchFromLoginToLastWrite(benchmark::State& state) {
   }
   unsetenv("QUARNIX_REGISTRY");
 }
-BENCHMARK(BM_UpdateFetchFromLoginToLastWrite)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_UpdateFetchFromLoginToLastWrite)->UseRealTime();
 
 }  // namespace
