@@ -64,7 +64,7 @@ show quarnix-asp "$page" --query "service=../sv/QelSMTP"
 stop_demo_supervisor
 trap - EXIT
 
-step "Update notices: a login files what the update server sends into Admin.ini"
+step "Update notices: a login, refused (no administrator password is stored yet), still files what the update server sends into Admin.ini"
 python3 - "$demo/update-server.port" "$demo/update-server.log" <<'PY' &
 import http.server, sys
 
