@@ -1,7 +1,15 @@
-# quarnix_test(NAME [INSTALLED] SOURCES a_test.cpp ... LIBS lib ...)
+# quarnix_test(NAME [INSTALLED] [AS_NOBODY] SOURCES a_test.cpp ... LIBS lib ...)
 # One GoogleTest executable, its cases listed in CTest when the tests run.
 # INSTALLED marks end-to-end tests: they run after the build has been installed into
-# ${QUARNIX_TEST_INSTALL_DIR} and drive the programs there (the test names their paths).
+# ${QUARNIX_TEST_INSTALL_DIR} and drive the programs there (paths from
+# platform/testing/installed_suite.h, never from the build tree).
+# AS_NOBODY (with INSTALLED) is for everything a web server runs as a hosted site's own user:
+# the whole program runs a second time, as CTest test NAME.as_nobody, under the unprivileged
+# user `nobody`. cmake/run_as_nobody.sh copies the installation, the test program and the
+# build-tree libraries it loads into a scratch folder that nobody owns (the build tree may
+# not be readable to nobody), points QUARNIX_TEST_INSTALL_DIR and TMPDIR there and starts the
+# program with setpriv. It needs root to change user; anyone else sees the test skipped.
+# `ctest -L unprivileged` runs only these.
 if(QUARNIX_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -16,7 +24,7 @@ function(quarnix_test name)
   if(NOT QUARNIX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "INSTALLED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "INSTALLED;AS_NOBODY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   if(ARG_INSTALLED)
@@ -24,5 +32,15 @@ function(quarnix_test name)
                          PROPERTIES FIXTURES_REQUIRED installed_suite)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
+  if(ARG_AS_NOBODY)
+    if(NOT ARG_INSTALLED)
+      message(FATAL_ERROR "quarnix_test(${name}): AS_NOBODY needs INSTALLED")
+    endif()
+    add_test(NAME ${name}.as_nobody
+             COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/run_as_nobody.sh ${PROJECT_BINARY_DIR}
+                     ${QUARNIX_TEST_INSTALL_DIR} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}.as_nobody PROPERTIES FIXTURES_REQUIRED installed_suite
+                         LABELS unprivileged SKIP_RETURN_CODE 77)
   endif()
 endfunction()

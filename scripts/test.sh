@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer,
 # installs the programs the end-to-end tests drive, and runs the whole suite under CTest.
+# End-to-end tests of what a web server runs (quarnix_test ... AS_NOBODY) run twice in it:
+# as root, and as the unprivileged user nobody from a scratch copy (cmake/run_as_nobody.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/testing/temp_folder.h"
@@ -71,6 +72,22 @@ TEST(SystemHelpers, RunCommandKeepsTheOutput) {
   EXPECT_EQ(runner.output(), std::string(300, '0'));
   EXPECT_EQ(runner.RunCommand("sh -c \"echo done >&2\""), "");
   EXPECT_EQ(runner.output(), std::string(300, '0') + "done\n");
+}
+
+// The uninstaller stops a mail service that closes its streams and keeps running: the
+// runner must come back at the end of the output, not when the service ends.
+TEST(SystemHelpers, RunCommandReturnsWhileAChildThatClosedItsStreamsSleeps) {
+  quarnix::testing::TempFolder folder;
+  const std::string stop = folder.Join("stop");
+  SystemHelpers runner;
+  EXPECT_EQ(runner.RunCommand("sh -c \"echo stopping; exec >&- 2>&-; while [ ! -e '" + stop +
+                              "' ] && [ -d '" + folder.path() + "' ]; do sleep 0.05; done; "
+                              "touch '" + folder.Join("ended") + "'\""),
+            "");
+  EXPECT_EQ(runner.output(), "stopping\n");
+  // Still sleeping: it has not got to its last command.
+  EXPECT_FALSE(std::filesystem::exists(folder.Join("ended")));
+  folder.WriteFile("stop", "");
 }
 
 TEST(SystemHelpers, RunCommandReportsAProgramThatCannotStart) {

@@ -8,6 +8,7 @@
 
 #include "platform/automation/guid.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/installed_suite.h"
 #include "zip_component/identifiers.h"
 #include "zip_component/qelzip_test_support.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 using platform::RegistryRoot;
 using quarnix::testing::TempFolder;
+
+std::string Regsvr32() { return quarnix::testing::InstalledPath("bin/regsvr32"); }
 
 struct Outcome {
   int status = -1;
@@ -59,7 +62,7 @@ class QelzipCommandTest : public ::testing::Test {
   }
 
   Outcome Qelzip(const std::string& arguments) {
-    return Run(std::string("'") + QELZIP_PROGRAM + "' " + arguments);
+    return Run("'" + quarnix::testing::InstalledPath("bin/qelzip") + "' " + arguments);
   }
 
   std::string Quoted(std::string_view relative) const { return "'" + folder_.Join(relative) + "'"; }
@@ -69,7 +72,7 @@ class QelzipCommandTest : public ::testing::Test {
 };
 
 TEST_F(QelzipCommandTest, UnregisteringRemovesExactlyWhatRegisteringWrote) {
-  const std::string regsvr32 = std::string("'") + REGSVR32_PROGRAM + "' -s '" + testing::LibraryPath() + "'";
+  const std::string regsvr32 = "'" + Regsvr32() + "' -s '" + testing::LibraryPath() + "'";
   ASSERT_EQ(Run(regsvr32).status, 0);
   const std::string clsid = "CLSID\\" + automation::GuidToString(kClsidZip);
   const std::string typelib = "TypeLib\\" + automation::GuidToString(kLibidQelZipLib);
@@ -96,7 +99,7 @@ TEST_F(QelzipCommandTest, UnregisteringRemovesExactlyWhatRegisteringWrote) {
   EXPECT_EQ(DefaultValue(clsid + "\\TypeLib"), automation::GuidToString(kLibidQelZipLib));
   EXPECT_EQ(DefaultValue(typelib + "\\1.0"), "QelZIP 1.0 Type Library");
 
-  ASSERT_EQ(Run(std::string("'") + REGSVR32_PROGRAM + "' -s -u '" + testing::LibraryPath() + "'").status, 0);
+  ASSERT_EQ(Run("'" + Regsvr32() + "' -s -u '" + testing::LibraryPath() + "'").status, 0);
   keys.clear();
   CollectKeys("", &keys);
   EXPECT_EQ(keys, (std::set<std::string>{"CLSID", "TypeLib"}));
@@ -106,7 +109,7 @@ TEST_F(QelzipCommandTest, UnregisteringRemovesExactlyWhatRegisteringWrote) {
 }
 
 TEST_F(QelzipCommandTest, OperationsPrintItemsAndReportThroughTheExitStatus) {
-  ASSERT_EQ(Run(std::string("'") + REGSVR32_PROGRAM + "' -s '" + testing::LibraryPath() + "'").status, 0);
+  ASSERT_EQ(Run("'" + Regsvr32() + "' -s '" + testing::LibraryPath() + "'").status, 0);
   folder_.WriteFile("a.txt", "alpha");
   folder_.WriteFile("b.txt", "be");
   folder_.WriteFile("out/keep", "");
@@ -139,7 +142,7 @@ TEST_F(QelzipCommandTest, OperationsPrintItemsAndReportThroughTheExitStatus) {
 }
 
 TEST_F(QelzipCommandTest, OptionsSetTheMembersInTheOrderGiven) {
-  ASSERT_EQ(Run(std::string("'") + REGSVR32_PROGRAM + "' -s '" + testing::LibraryPath() + "'").status, 0);
+  ASSERT_EQ(Run("'" + Regsvr32() + "' -s '" + testing::LibraryPath() + "'").status, 0);
   folder_.WriteFile("docs/a.txt", "alpha");
   folder_.WriteFile("docs/sub/b.txt", "be");
   folder_.WriteFile("out/a.txt", "old");

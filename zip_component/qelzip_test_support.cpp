@@ -8,6 +8,7 @@
 #include "platform/automation/component_server.h"
 #include "platform/automation/create_object.h"
 #include "platform/automation/library.h"
+#include "platform/testing/installed_suite.h"
 #include "zip_engine/file_header.h"
 
 namespace quarnix::qelzip::testing {
@@ -16,7 +17,7 @@ using automation::CallResult;
 using automation::HRESULT;
 using automation::Variant;
 
-const char* LibraryPath() { return QELZIP_LIBRARY; }
+std::string LibraryPath() { return quarnix::testing::InstalledPath("DLLs/QelZIP.so"); }
 
 TestRegistry::TestRegistry(const quarnix::testing::TempFolder& folder)
     : path_(folder.Join("registry.db")) {
@@ -83,7 +84,7 @@ std::vector<ItemValues> ReadItems(const Variant& collection) {
 ProgramOutcome RunQelzip(const quarnix::testing::TempFolder& folder, const std::string& arguments) {
   const std::string out = folder.Join("qelzip.out"), err = folder.Join("qelzip.err");
   const std::string status = folder.Join("qelzip.status");
-  const std::string line = std::string("'") + QELZIP_PROGRAM + "' " + arguments + " >'" + out +
+  const std::string line = "'" + quarnix::testing::InstalledPath("bin/qelzip") + "' " + arguments + " >'" + out +
                            "' 2>'" + err + "'; echo $? >'" + status + "'";
   EXPECT_EQ(std::system(line.c_str()), 0) << line;
   ProgramOutcome outcome;

@@ -13,8 +13,8 @@
 
 namespace quarnix::qelzip::testing {
 
-// The built QelZIP.so, from the build system.
-const char* LibraryPath();
+// The installed QelZIP.so.
+std::string LibraryPath();
 
 // Points QUARNIX_REGISTRY at a registry inside `folder` for the life of the object, so that
 // tests never touch a real one.

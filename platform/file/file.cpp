@@ -10,6 +10,7 @@
 
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
+#include "platform/file_system/read_only_mode.h"
 
 namespace quarnix::platform {
 
@@ -34,15 +35,39 @@ File& File::operator=(File&& other) noexcept {
 
 void File::Fail() const { throw FileError(LastErrorCode(), path_); }
 
+namespace {
+
+// Opens for writing without ever writing into an existing read-only file. A new file is
+// created with O_EXCL, so only files that were there already are judged.
+int OpenForWriting(const std::string& path, int flags, bool create) {
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0 && errno == ENOENT && create) {
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Created by someone else in between, or a dangling link to follow: open what is there.
+    fd = ::open(path.c_str(), flags | O_CREAT, 0666);
+  }
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && IsReadOnlyFile(info)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 void File::Open(const std::string& path, FileMode mode, bool no_follow) {
   if (fd_ >= 0) Close();
   path_ = path;
   // A replaced file is emptied only once the lock is held, so a file someone else has open
   // is never truncated under them.
   int flags = O_CLOEXEC | (mode == FileMode::kRead ? O_RDONLY : O_RDWR);
-  if (mode == FileMode::kCreate) flags |= O_CREAT;
   if (no_follow) flags |= O_NOFOLLOW;
-  int fd = ::open(path.c_str(), flags, 0666);
+  int fd = mode == FileMode::kRead ? ::open(path.c_str(), flags)
+                                   : OpenForWriting(path, flags, mode == FileMode::kCreate);
   if (fd < 0) {
     int code = (no_follow && errno == ELOOP) ? kErrorCantResolveFilename : LastErrorCode();
     throw FileError(code, path);

@@ -1,7 +1,9 @@
 // One open file with the Windows semantics the suite relies on: open modes, sharing modes
 // (stood in for by non-blocking advisory flock: a read-only open takes a shared lock, a
 // read-write open an exclusive one; a conflict is ERROR_SHARING_VIOLATION) and 64-bit
-// positions. Every failing call raises FileError; the descriptor is closed with the object.
+// positions. An existing file without write permission for anyone is read-only: opening it
+// for writing fails with ERROR_ACCESS_DENIED for every user, root included. Every failing
+// call raises FileError; the descriptor is closed with the object.
 #pragma once
 
 #include <cstddef>

@@ -8,18 +8,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/file_system/read_only_mode.h"
+#include "platform/path/path.h"
+
 namespace quarnix::platform {
 namespace {
 
-std::string_view LastComponent(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 uint32_t AttributesOf(const std::string& path, const struct stat& info) {
   uint32_t attributes = S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeArchive;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kFileAttributeReadOnly;
+  if (IsReadOnlyMode(info.st_mode)) attributes |= kFileAttributeReadOnly;
   std::string_view name = LastComponent(path);
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") {
     attributes |= kFileAttributeHidden;
@@ -47,10 +44,13 @@ bool GetFileStatus(const std::string& path, FileStatus& status) {
 bool SetFileAttributes(const std::string& path, uint32_t attributes) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return false;
+  // On Windows a folder's read-only flag never stops files being created in it; taking its
+  // write bits would do exactly that here, for everyone but root.
+  if (S_ISDIR(info.st_mode)) return true;
   mode_t mode = info.st_mode & 07777;
   if (attributes & kFileAttributeReadOnly) {
     mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-  } else if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  } else if (IsReadOnlyMode(mode)) {
     mode |= S_IWUSR;
   }
   return mode == (info.st_mode & 07777) || ::chmod(path.c_str(), mode) == 0;
@@ -75,9 +75,12 @@ bool CreateFolder(const std::string& path) {
   return errno == EEXIST && FolderExists(path);
 }
 
-bool IsSymbolicLink(const std::string& path) {
+bool IsSymbolicLink(const std::string& path) { return GetLinkStatus(path) == LinkStatus::kLink; }
+
+LinkStatus GetLinkStatus(const std::string& path) {
   struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (::lstat(path.c_str(), &info) != 0) return LinkStatus::kMissing;
+  return S_ISLNK(info.st_mode) ? LinkStatus::kLink : LinkStatus::kNotLink;
 }
 
 void TimeToDos(std::time_t time, uint16_t& dos_date, uint16_t& dos_time) {

@@ -23,8 +23,8 @@ struct FileStatus {
 // Follows symbolic links. kInvalidFileAttributes (and false) when the path cannot be examined.
 uint32_t GetFileAttributes(const std::string& path);
 bool GetFileStatus(const std::string& path, FileStatus& status);
-// Only the read-only bit has an effect: it removes every write bit, its absence gives the
-// owner write permission back. Other bits are ignored.
+// Only the read-only bit of a file has an effect: it removes every write bit, its absence
+// gives the owner write permission back. Other bits are ignored, and a folder is left as it is.
 bool SetFileAttributes(const std::string& path, uint32_t attributes);
 // Last-write time as given, last-access time now (there is no creation time).
 bool SetFileTime(const std::string& path, std::time_t last_write);
@@ -34,6 +34,9 @@ bool FolderExists(const std::string& path);
 bool CreateFolder(const std::string& path);
 // Whether the path itself (not its target) is a symbolic link.
 bool IsSymbolicLink(const std::string& path);
+// The path itself (not its target), in one look: missing, a symbolic link, or anything else.
+enum class LinkStatus { kMissing, kLink, kNotLink };
+LinkStatus GetLinkStatus(const std::string& path);
 
 // DOS date = (year - 1980) * 512 + month * 32 + day, time = hour * 2048 + minute * 32 + sec / 2,
 // in local time; years before 1980 give year field 0.

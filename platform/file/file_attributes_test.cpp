@@ -34,6 +34,18 @@ TEST(FileAttributesTest, AttributesFollowPermissionsKindAndName) {
   EXPECT_FALSE(SetFileAttributes(folder.Join("missing"), 0));
 }
 
+// A folder's read-only flag never stops files being created in it, so it takes no write bits
+// away (for root the loss would go unnoticed; for a site's own user every file inside fails).
+TEST(FileAttributesTest, FoldersKeepTheirWriteBits) {
+  quarnix::testing::TempFolder folder;
+  std::filesystem::create_directory(folder.Join("dir"));
+  const auto before = std::filesystem::status(folder.Join("dir")).permissions();
+  ASSERT_TRUE(SetFileAttributes(folder.Join("dir"), kFileAttributeReadOnly | kFileAttributeDirectory));
+  EXPECT_EQ(std::filesystem::status(folder.Join("dir")).permissions(), before);
+  EXPECT_NE(folder.WriteFile("dir/inside.txt", "x"), "");
+  EXPECT_EQ(folder.ReadFile("dir/inside.txt"), "x");
+}
+
 TEST(FileAttributesTest, StatusAndTimes) {
   quarnix::testing::TempFolder folder;
   std::string file = folder.WriteFile("t.txt", "12345");
@@ -58,6 +70,11 @@ TEST(FileAttributesTest, FoldersAndLinks) {
   EXPECT_TRUE(IsSymbolicLink(folder.Join("link")));
   EXPECT_FALSE(IsSymbolicLink(folder.Join("a")));
   EXPECT_TRUE(FolderExists(folder.Join("link")));
+  // A link to nothing is still there as a link.
+  std::filesystem::create_symlink(folder.Join("gone"), folder.Join("dangling"));
+  EXPECT_EQ(GetLinkStatus(folder.Join("dangling")), LinkStatus::kLink);
+  EXPECT_EQ(GetLinkStatus(folder.Join("a")), LinkStatus::kNotLink);
+  EXPECT_EQ(GetLinkStatus(folder.Join("missing")), LinkStatus::kMissing);
 }
 
 TEST(FileAttributesTest, DosTimesAreLocalTime) {

@@ -70,6 +70,51 @@ TEST_F(FileTest, OpenErrorsCarryTheWindowsCodeAndPath) {
   }
 }
 
+// Read-only is "no write bit for anyone" and binds root too: every open for writing of such a
+// file fails with error 5 and leaves it as it was; reading it is fine.
+TEST_F(FileTest, ReadOnlyFilesAreNeverOpenedForWriting) {
+  const std::string path = folder_.WriteFile("locked.txt", "keep");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  struct Case {
+    const char* name;
+    FileMode mode;
+    bool no_follow;
+  };
+  const Case cases[] = {
+      {"read-write", FileMode::kReadWrite, false},
+      {"create", FileMode::kCreate, false},
+      {"create without following links", FileMode::kCreate, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File file;
+    try {
+      file.Open(path, c.mode, c.no_follow);
+      ADD_FAILURE() << "opened for writing";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), kErrorAccessDenied);
+      EXPECT_STREQ(error.what(), "Access is denied.\r\n");
+    }
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(folder_.ReadFile("locked.txt"), "keep");
+  }
+  File reader;
+  reader.Open(path, FileMode::kRead);
+  EXPECT_EQ(reader.GetLength(), 4u);
+}
+
+// Creation through a link that points nowhere yet makes the file it names, as before.
+TEST_F(FileTest, CreateFollowsADanglingLink) {
+  std::filesystem::create_symlink(folder_.Join("target.txt"), folder_.Join("link.txt"));
+  File file;
+  file.Open(folder_.Join("link.txt"), FileMode::kCreate);
+  file.Write("new", 3);
+  file.Close();
+  EXPECT_EQ(folder_.ReadFile("target.txt"), "new");
+}
+
 TEST_F(FileTest, SharingFollowsReadersAndWriters) {
   std::string path = folder_.WriteFile("shared.bin", "x");
   auto open_fails_with_sharing = [&](FileMode mode) {

@@ -1,11 +1,14 @@
 #include "platform/process/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/errors/error_codes.h"
@@ -17,6 +20,33 @@ namespace quarnix::platform {
 namespace {
 
 constexpr size_t kChunkSize = 256;
+constexpr int kDefaultQuietSeconds = 30;
+
+// How long the output may stay silent before it counts as ended: the setting
+// QUARNIX_COMMAND_QUIET_SECONDS (whole seconds, at least 1), else 30 s.
+int QuietLimitMilliseconds() {
+  const char* setting = std::getenv("QUARNIX_COMMAND_QUIET_SECONDS");
+  int seconds = kDefaultQuietSeconds;
+  if (setting != nullptr) {
+    char* end = nullptr;
+    const long value = std::strtol(setting, &end, 10);
+    if (end != setting && *end == '\0' && value >= 1 && value <= 24 * 3600) {
+      seconds = static_cast<int>(value);
+    }
+  }
+  return seconds * 1000;
+}
+
+// The child may run on after its output has ended (a service program that closed its streams
+// and stays); it is reaped whenever it ends, by a thread of its own, so the caller never waits
+// for it and no zombie stays behind.
+void ReapLater(pid_t child) {
+  if (::waitpid(child, nullptr, WNOHANG) != 0) return;
+  std::thread([child] {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
 
 struct Pipe {
   UniqueFd read_end;
@@ -73,8 +103,18 @@ ProcessOutcome RunProcess(std::string_view command_line,
   input.read_end.Reset();
 
   ProcessOutcome outcome{kErrorSuccess, ""};
+  const int quiet_limit = QuietLimitMilliseconds();
   char chunk[kChunkSize];
   for (;;) {
+    struct pollfd ready = {output.read_end.get(), POLLIN, 0};
+    const int polled = ::poll(&ready, 1, quiet_limit);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) {
+      outcome = {LastErrorCode(), "ReadFile"};
+      break;
+    }
+    // Silent for the whole limit: whatever still holds the pipe is not going to finish it.
+    if (polled == 0) break;
     const ssize_t got = ::read(output.read_end.get(), chunk, sizeof chunk);
     if (got > 0) {
       on_output(std::string_view(chunk, static_cast<size_t>(got)));
@@ -85,9 +125,7 @@ ProcessOutcome RunProcess(std::string_view command_line,
       break;
     }
   }
-  // Reaped so no zombie stays behind; by now the child has closed its output.
-  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  ReapLater(child);
   return outcome;
 }
 

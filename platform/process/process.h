@@ -18,7 +18,10 @@ struct ProcessOutcome {
 // and passes each chunk read from the child, at most 256 bytes, to `on_output`. The child's
 // standard input is an empty pipe closed at once: our programs have no console whose input
 // could be forwarded, so a child that reads input sees its end instead of waiting forever.
-// Returns when the output has ended and the child has been reaped.
+// Returns when the output has ended, without waiting for the child itself (it is reaped
+// whenever it ends). Output that stays silent for QUARNIX_COMMAND_QUIET_SECONDS (default 30)
+// counts as ended, so a child or grandchild that keeps the pipe open and hangs cannot hold the
+// caller forever.
 ProcessOutcome RunProcess(std::string_view command_line,
                           const std::function<void(std::string_view chunk)>& on_output);
 

@@ -1,7 +1,14 @@
 #include "platform/process/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -80,6 +87,83 @@ TEST(RunProcess, ReportsAProgramThatCannotStart) {
     EXPECT_STREQ(outcome.failed_call, "CreateProcess") << c.name;
     EXPECT_TRUE(captured.chunks.empty()) << c.name;
   }
+}
+
+
+TEST(RunProcess, MegabytesOnBothStreamsArriveWhole) {
+  Captured captured;
+  const ProcessOutcome outcome = Capture(
+      "sh -c \"head -c 3000000 /dev/zero | tr '\\0' a; head -c 2000000 /dev/zero | tr '\\0' b >&2\"",
+      &captured);
+  EXPECT_EQ(outcome.code, kErrorSuccess);
+  const std::string text = captured.Text();
+  EXPECT_EQ(text, std::string(3000000, 'a') + std::string(2000000, 'b'));
+  EXPECT_EQ(Capture("true", &captured).code, kErrorSuccess);
+  EXPECT_EQ(captured.Text(), text);  // a silent child adds nothing
+}
+
+// The process a shell script started, by the pid it wrote; zombies count as gone.
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, name, state;
+  return stat >> pid_field >> name >> state && state != "Z";
+}
+
+bool Exists(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+// Waits (bounded) for a condition that another process brings about.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 400; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return condition();
+}
+
+class ChildTest : public ::testing::Test {
+ protected:
+  pid_t ChildPid() {
+    pid_t pid = 0;
+    std::ifstream(folder_.Join("pid")) >> pid;
+    return pid;
+  }
+  quarnix::testing::TempFolder folder_;
+};
+
+// A service program that closes its streams and stays: the runner returns at the end of its
+// output while it still runs, and reaps it once it ends.
+TEST_F(ChildTest, ReturnsAtTheEndOfOutputWithoutWaitingForTheChild) {
+  const std::string release = folder_.Join("release");
+  const std::string command = "sh -c \"echo $$ >'" + folder_.Join("pid") +
+                              "'; echo bye; exec >&- 2>&-; while [ ! -e '" + release +
+                              "' ]; do sleep 0.05; done\"";
+  Captured captured;
+  EXPECT_EQ(Capture(command.c_str(), &captured).code, kErrorSuccess);
+  EXPECT_EQ(captured.Text(), "bye\n");
+  const pid_t pid = ChildPid();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(Running(pid));
+  folder_.WriteFile("release", "");
+  EXPECT_TRUE(Eventually([&] { return !Exists(pid); })) << "the ended child is never reaped";
+}
+
+// A child that keeps its output open and hangs: the output counts as ended once it has been
+// silent for the quiet limit.
+TEST_F(ChildTest, SilentOutputHeldOpenEndsAfterTheQuietLimit) {
+  ::setenv("QUARNIX_COMMAND_QUIET_SECONDS", "1", 1);
+  const std::string command =
+      "sh -c \"echo $$ >'" + folder_.Join("pid") + "'; echo start; exec sleep 600\"";
+  Captured captured;
+  const ProcessOutcome outcome = Capture(command.c_str(), &captured);
+  ::unsetenv("QUARNIX_COMMAND_QUIET_SECONDS");
+  EXPECT_EQ(outcome.code, kErrorSuccess);
+  EXPECT_EQ(captured.Text(), "start\n");
+  const pid_t pid = ChildPid();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(Running(pid));
+  ::kill(pid, SIGTERM);
+  EXPECT_TRUE(Eventually([&] { return !Exists(pid); }));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/errors/error_text.h"
 #include "platform/file_system/descriptor_io.h"
 #include "platform/file_system/file_system.h"
+#include "platform/file_system/read_only_mode.h"
 #include "platform/file_system/unique_fd.h"
 #include "platform/profile/ini_text.h"
 
@@ -42,7 +43,9 @@ int OpenLocked(const std::string& path, Access access, UniqueFd* fd, size_t* siz
     if (::fstat(opened.get(), &locked) != 0) return LastErrorCode();
     if (::stat(path.c_str(), &current) == 0 && current.st_dev == locked.st_dev &&
         current.st_ino == locked.st_ino) {
-      if (S_ISDIR(locked.st_mode)) return kErrorAccessDenied;
+      if (S_ISDIR(locked.st_mode) || (access != Access::kRead && IsReadOnlyFile(locked))) {
+        return kErrorAccessDenied;
+      }
       *fd = std::move(opened);
       *size = static_cast<size_t>(locked.st_size);
       return kErrorSuccess;

@@ -67,6 +67,8 @@ TEST_F(ProfileTest, WriteFailuresLeaveTheFileAsItWas) {
   ASSERT_EQ(::chmod(Ini().c_str(), 0444), 0);
   EXPECT_EQ(WriteProfileString(Ini(), "Path", "Other", "/x"), kErrorAccessDenied);
   EXPECT_EQ(DeleteProfileSection(Ini(), "Path"), kErrorAccessDenied);
+  // Even a write that would change nothing is a write into a read-only file.
+  EXPECT_EQ(WriteProfileString(Ini(), "Path", "MySite", "/srv/mysite"), kErrorAccessDenied);
   EXPECT_EQ(folder_.ReadFile("WebSite.ini"), original);
 }
 

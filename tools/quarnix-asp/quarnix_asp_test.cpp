@@ -1,4 +1,5 @@
-// End to end through the installed programs, as a hosting administrator sets a server up:
+// End to end through the installed programs, as a hosting administrator sets a server up (run
+// as root and again as nobody, the hosted site's own user):
 // regsvr32 registers QelZIP, quarnix-reg writes the settings, the policy files name two sites,
 // and quarnix-asp runs the shipped example pages and pages of its own.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/installed_suite.h"
 #include "platform/testing/temp_folder.h"
 
 namespace quarnix::tools {
@@ -28,7 +30,7 @@ class QuarnixAspTest : public ::testing::Test {
     root_ = std::filesystem::canonical(folder_.path()).string();
     setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
     const std::string vendor = Quoted("HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix");
-    ASSERT_EQ(Run(Program("regsvr32") + " -s " + Quoted(kInstall + std::string("/DLLs/QelZIP.so"))).status, 0);
+    ASSERT_EQ(Run(Program("regsvr32") + " -s " + Quoted(quarnix::testing::InstalledPath("DLLs/QelZIP.so"))).status, 0);
     ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
                   " --value InstallationPath --type REG_SZ --data " + Quoted(root_)).status, 0);
     ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
@@ -39,7 +41,7 @@ class QuarnixAspTest : public ::testing::Test {
                                          "[shop]\nQelZIP=All\n[blog]\nQelZIP=List\n");
     for (const char* site : {"shop", "blog"}) {
       std::filesystem::create_directories(root_ + "/sites/" + site);
-      std::filesystem::copy(kInstall + std::string("/Examples/ASP/QelZIP"),
+      std::filesystem::copy(quarnix::testing::InstalledPath("Examples/ASP/QelZIP"),
                             root_ + "/sites/" + site + "/examples",
                             std::filesystem::copy_options::recursive);
     }
@@ -47,7 +49,7 @@ class QuarnixAspTest : public ::testing::Test {
   void TearDown() override { unsetenv("QUARNIX_REGISTRY"); }
 
   static std::string Program(const char* name) {
-    return Quoted(kInstall + std::string("/bin/") + name);
+    return Quoted(quarnix::testing::InstalledPath(std::string("bin/") + name));
   }
 
   Outcome Run(const std::string& command_line) {
@@ -66,7 +68,6 @@ class QuarnixAspTest : public ::testing::Test {
     return Run(Program("quarnix-asp") + " " + Quoted(root_ + "/sites/" + page) + " " + rest);
   }
 
-  static constexpr const char* kInstall = QUARNIX_TEST_INSTALL_DIR;
   TempFolder folder_;
   std::string root_;
 };

@@ -138,6 +138,13 @@ TEST_F(QuarnixRegTest, ExportThenImportRestoresADeletedTree) {
   Ok({"query", component + "\\Deeper"});
   Ok({"export", kVendor, file});
   EXPECT_EQ(temp_.ReadFile("quarnix.reg"), exported);
+
+  // A read-only file is not overwritten, whoever runs the export.
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  const Result refused = Reg({"export", kVendor, file});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "cannot write \"" + file + "\": Access is denied.\n");
+  EXPECT_EQ(temp_.ReadFile("quarnix.reg"), exported);
 }
 
 TEST_F(QuarnixRegTest, AMalformedImportWritesNothing) {

@@ -11,6 +11,7 @@
 
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
+#include "platform/file_system/file_system.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 #include "tools/quarnix-reg/reg_file.h"
@@ -311,10 +312,12 @@ int Command::Export(const Arguments& arguments) {
     keys.push_back(std::move(key));
   }
   const std::string& file = arguments.positional[1];
-  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-  stream << FormatRegFile(keys);
-  stream.close();
-  if (!stream) return Failure("cannot write \"" + file + "\"");
+  // Replaced whole, and never over a read-only file.
+  const int code = platform::ReplaceFile(file, FormatRegFile(keys));
+  if (code != platform::kErrorSuccess) {
+    return Failure("cannot write \"" + file + "\": " +
+                   std::string(platform::TrimView(platform::ErrorText(code))));
+  }
   return kExitSuccess;
 }
 
