@@ -12,8 +12,8 @@ runs=${1:-200}
 build=build-asp-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNIX_TESTS=OFF \
   -DQUARNIX_BENCH=ON >/dev/null
-cmake --build "$build" --target script_host_bench quarnix-asp qelzip regsvr32 QelZIP \
-  quarnix-reg quarnix_platform_request -j2
+# Everything: the install step below installs every deliverable.
+cmake --build "$build" -j2
 
 results=$root/$build/asp-results
 install_dir=$results/install
@@ -66,13 +66,16 @@ results = sys.argv[1]
 per_get = {b["run_name"]: b["per_get"] * 1e9 for b in
            json.load(open(f"{results}/script_host_bench.json"))["benchmarks"]
            if b.get("aggregate_name") == "median"}
-bridge = per_get["BM_PropertyGetThroughTheBridge/repeats:10"]
-plain = per_get["BM_PropertyGetOfAScriptObject/repeats:10"]
-print(f"property get through the bridge: median {bridge:.0f} ns per get "
+bridge = per_get["BM_PropertyGetThroughTheBridge"]
+plain = per_get["BM_PropertyGetOfAScriptObject"]
+print(f"property get through the bridge: median {bridge:.0f} ns of CPU per get "
       f"(a script object's property: {plain:.0f} ns; the bridge adds {bridge - plain:.0f} ns)")
 runs = {r["command"]: r for r in json.load(open(f"{results}/list.json"))["results"]}
 ours, peer = runs["quarnix-asp"], runs["qelzip list"]
-print(f"quarnix-asp: median {ours['median'] * 1000:.2f} ms (mean {ours['mean'] * 1000:.2f} ± {ours['stddev'] * 1000:.2f})")
-print(f"qelzip list: median {peer['median'] * 1000:.2f} ms (mean {peer['mean'] * 1000:.2f} ± {peer['stddev'] * 1000:.2f})")
+for name, run in (("quarnix-asp", ours), ("qelzip list", peer)):
+    print(f"{name}: median {run['median'] * 1000:.2f} ms (mean {run['mean'] * 1000:.2f} ± "
+          f"{run['stddev'] * 1000:.2f}), CPU {(run['user'] + run['system']) * 1000:.2f} ms")
 print(f"time ratio quarnix-asp / qelzip: {ours['median'] / peer['median']:.2f} (median)")
+cpu = (ours["user"] + ours["system"]) / (peer["user"] + peer["system"])
+print(f"CPU ratio quarnix-asp / qelzip: {cpu:.2f} (mean user + system)")
 PY
