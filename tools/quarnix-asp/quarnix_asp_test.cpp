@@ -121,6 +121,9 @@ TEST_F(QuarnixAspTest, ExitStatusesAndMessages) {
   folder_.WriteFile("sites/shop/vb.asp", "<%@ Language=\"VBScript\" %>\n<% x = 1 %>");
   folder_.WriteFile("sites/shop/ends.asp", "a<% Response.End() %>b");
   folder_.WriteFile("sites/shop/loop.asp", "x\n<% var n = 0; while (true) { n++; } %>");
+  folder_.WriteFile("sites/shop/null.asp",
+                    "<% var zip = Server.CreateObject('QelZIP.ZIP'); zip.ZipFile = null; %>"
+                    "<%= zip.IsError %>|<%= zip.ErrorReason %>");
   folder_.WriteFile("sites/shop/query.asp", "<%= Request.QueryString('a') %>|<%= Request.Form('b') %>");
   const std::string page = root_ + "/sites/shop/";
   struct Case {
@@ -136,6 +139,8 @@ TEST_F(QuarnixAspTest, ExitStatusesAndMessages) {
        page + "broken.asp:2: SyntaxError: unterminated string\n"},
       {"VBScript", asp + " " + ShellQuote(page + "vb.asp"), 1, "",
        page + "vb.asp:1: VBScript pages are not supported; write the page in JScript\n"},
+      {"null to a text property", asp + " " + ShellQuote(page + "null.asp"), 0,
+       "0|Invalid value, or property not set", ""},
       {"Response.End", asp + " " + ShellQuote(page + "ends.asp"), 0, "a", ""},
       {"query and form", asp + " --form b=2 " + ShellQuote(page + "query.asp") + " --query 'a=x+y'", 0,
        "x y|2", ""},
