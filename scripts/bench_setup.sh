@@ -12,7 +12,7 @@ runs=${1:-30}
 build=build-setup-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNIX_TESTS=OFF \
   -DQUARNIX_BENCH=ON >/dev/null
-cmake --build "$build" --target setup_bench Quarnix QelZIP quarnix-setup regsvr32 vdiradd vdirdel -j2
+cmake --build "$build" -j2   # everything: the installation needs every program
 
 echo "== AddToINI for QelZIP, twelve components listed"
 "$root/$build/bench/setup_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
