@@ -46,11 +46,11 @@ enum class Folders { kAdded, kLeftOut };
 void ZipTree(CZipArchive& archive, const std::string& folder, int level,
              Folders folders = Folders::kAdded) {
   if (folders == Folders::kAdded) {
-    ASSERT_TRUE(archive.AddNewFile(folder, true, true, level)) << folder;
+    ASSERT_TRUE(archive.AddNewFile(folder, CZipArchive::PathMode::kKeepFolders, CZipArchive::FolderEntry::kSkipTop, level)) << folder;
   }
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
     if (folders == Folders::kLeftOut && item.is_directory()) continue;
-    ASSERT_TRUE(archive.AddNewFile(item.path().string(), true, false, level)) << item.path();
+    ASSERT_TRUE(archive.AddNewFile(item.path().string(), CZipArchive::PathMode::kKeepFolders, CZipArchive::FolderEntry::kAdd, level)) << item.path();
   }
 }
 
@@ -109,10 +109,10 @@ std::string ExtractWithEngine(const std::string& archive_path, const std::string
       if (!archive.ExtractFile(i, out)) failures += header.GetFileName() + ": not extracted\n";
     } catch (const CZipException& error) {
       failures += header.GetFileName() + ": " + error.GetErrorDescription() + "\n";
-      archive.CloseFile({}, true);
+      archive.AbandonFile();
     } catch (const platform::FileError& error) {
       failures += header.GetFileName() + ": file error " + std::to_string(error.code()) + "\n";
-      archive.CloseFile({}, true);
+      archive.AbandonFile();
     }
   }
   archive.Close();
@@ -159,6 +159,47 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"Level9Encrypted", 9, kPassword},
                       WriteCase{"NonAsciiPassword", -1, "p\xC3\xA4sswort"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Entries larger than the whole-entry limit are deflated in blocks on two threads and joined
+// into one stream: sizes around the block size (one block, exactly two, two and a bit) and
+// data that does or does not compress. Both peers test and extract them; the engine extracts
+// them whole and piece by piece.
+TEST(EngineWritesTest, EntriesDeflatedInBlocksPassPeers) {
+  quarnix::testing::TempFolder work;
+  const std::string src = work.Join("src");
+  std::string text;
+  while (text.size() < (5u << 20) / 2) text += "Line " + std::to_string(text.size() % 9973) + " of a book.\n";
+  FileTree expected = {
+      {"one block.txt", text.substr(0, 1u << 20)},
+      {"two blocks.txt", text.substr(0, 2u << 20)},
+      {"two and a bit.txt", text.substr(0, (2u << 20) + 1)},
+      {"random.bin", testing::RandomBytes((3u << 20) / 2, 7)},
+      {"small.txt", text.substr(0, 1000)},
+  };
+  std::vector<CZipArchive::NewFile> files;
+  for (const auto& [name, content] : expected) {
+    files.push_back({work.WriteFile("src/" + name, content), CZipArchive::PathMode::kNameOnly});
+  }
+  {
+    CZipArchive archive;
+    archive.Open(work.Join("a.zip"), CZipArchive::kCreate);
+    archive.SetThreadCount(2);
+    archive.SetWholeEntryLimit(65536);
+    EXPECT_EQ(archive.AddNewFiles(files), std::vector<bool>(files.size(), true));
+    archive.Close();
+  }
+  ExpectPeersAccept(work.path(), "a.zip", "", work.Join("out"));
+  EXPECT_EQ(DescribeDifferences(expected, ReadTree(work.Join("out"))), "");
+  for (size_t limit : {CZipArchive::kDefaultWholeEntryLimit, size_t{65536}}) {
+    SCOPED_TRACE(limit);
+    const std::string out = work.Join("engine-" + std::to_string(limit));
+    CZipArchive archive;
+    archive.Open(work.Join("a.zip"), CZipArchive::kOpenReadOnly);
+    archive.SetWholeEntryLimit(limit);
+    for (int i = 0; i < archive.GetCount(); ++i) EXPECT_TRUE(archive.ExtractFile(i, out));
+    EXPECT_EQ(DescribeDifferences(expected, ReadTree(out)), "");
+  }
+}
 
 // Folder entries (an empty folder among them) extract as folders, and the files inside them
 // still extract after them.
@@ -218,7 +259,7 @@ TEST(EngineWritesTest, ArchiveAfterDeletionsPassesPeers) {
     archive.Open(path, CZipArchive::kOpen);
     std::vector<int> indices;
     for (const std::string& name : deleted) {
-      const int index = archive.FindFile((src + "/" + name).substr(1), true);
+      const int index = archive.FindFile((src + "/" + name).substr(1), CZipArchive::NameMatch::kCaseSensitive);
       ASSERT_GE(index, 0) << name;
       indices.push_back(index);
       sample.erase(name);
@@ -342,7 +383,7 @@ TEST_P(PeerEncryptsTest, WrongPasswordIsDetected) {
       EXPECT_FALSE(archive.ExtractFile(i, work.Join("out"))) << header.GetFileName();
     } catch (const CZipException& error) {
       if (error.cause() == kCauseBadPassword) ++refused_by_check;
-      archive.CloseFile({}, true);
+      archive.AbandonFile();
     }
   }
   archive.Close();
@@ -409,11 +450,11 @@ TEST_P(EngineChangesPeerArchiveTest, PeersStillAcceptIt) {
   {
     CZipArchive archive;
     archive.Open(work.Join("a.zip"), CZipArchive::kOpen);
-    const int index = archive.FindFile("src/random.bin", true);
+    const int index = archive.FindFile("src/random.bin", CZipArchive::NameMatch::kCaseSensitive);
     ASSERT_GE(index, 0);
     archive.DeleteFiles({index});
     archive.SetPassword(c.password);
-    ASSERT_TRUE(archive.AddNewFile(added, false));
+    ASSERT_TRUE(archive.AddNewFile(added, CZipArchive::PathMode::kNameOnly));
     archive.Close();
   }
 

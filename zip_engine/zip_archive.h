@@ -5,12 +5,17 @@
 // Errors: structural problems raise CZipException, file-system problems the platform's
 // FileError; conditions a caller can expect (an invalid index, an entry already open, an
 // encrypted entry without password, an unsafe extraction path) are reported by return values.
-// After catching either exception, abandon the entry (CloseFile({}, true)) or close the
-// archive with Close(true): while entries were being added this keeps every complete entry
-// and writes a central directory for them.
+// After catching either exception, abandon the entry (AbandonFile) or the archive (Abandon,
+// or simply let the object go: the destructor abandons what is still open): while entries
+// were being added this keeps every complete entry and writes a central directory for them.
+//
+// Speed: entries up to the whole-entry limit are compressed and extracted in one piece
+// (libdeflate); larger ones are compressed in blocks of 1 MiB joined into one deflate stream.
+// AddNewFiles reads and compresses the next files on the other threads while earlier entries
+// are written; what is written, and every error, is the same for any number of threads.
 //
 // Limits: 32-bit sizes and offsets (no ZIP64), at most 65535 entries. Memory stays bounded
-// by the fixed buffers whatever the entry or archive size.
+// by the buffers and the settings whatever the entry or archive size.
 #pragma once
 
 #include <cstdint>
@@ -29,15 +34,46 @@
 namespace quarnix::zip {
 
 class ZlibStream;
+class WholeInflater;
+struct PreparedFile;
+class AddPipeline;
 
 class CZipArchive {
  public:
-  enum OpenMode { kOpen = 0, kOpenReadOnly = 1, kCreate = 2 };
+  using OpenMode = CZipStorage::OpenMode;
+  static constexpr OpenMode kOpen = CZipStorage::kOpen;
+  static constexpr OpenMode kOpenReadOnly = CZipStorage::kOpenReadOnly;
+  static constexpr OpenMode kCreate = CZipStorage::kCreate;
   enum FileState { kNothing, kExtract, kCompress };
+  // What CloseFile reports.
+  enum CloseFileResult {
+    kTimeNotSet = 0,  // also: no entry was open
+    kClosed = 1,
+    kNotAllRead = -1,
+    kAttributesNotSet = -2,
+  };
+  // Which part of an entry's path names what is written: its folders too, or its last
+  // component only.
+  enum class PathMode { kKeepFolders, kNameOnly };
+  // Whether a folder given to AddNewFile without its folders gets an entry of its own (the top
+  // folder of a tree does not).
+  enum class FolderEntry { kAdd, kSkipTop };
+  enum class NameMatch { kIgnoreCase, kCaseSensitive };
   static constexpr int kDefaultLevel = -1;  // zlib's default (6)
   static constexpr uint32_t kDefaultBufferSize = 65535;
   static constexpr size_t kIoBufferSize = 16384;
   static constexpr int kMaxEntries = 65535;
+  // Entries up to this size are compressed and extracted whole, in memory; AddNewFiles holds
+  // at most three times this much of files read ahead.
+  static constexpr size_t kDefaultWholeEntryLimit = 16 << 20;
+
+  // One file or folder for AddNewFiles, with AddNewFile's arguments.
+  struct NewFile {
+    std::string source_path;
+    PathMode path_mode = PathMode::kKeepFolders;
+    FolderEntry folder_entry = FolderEntry::kAdd;
+    int level = kDefaultLevel;
+  };
 
   CZipArchive();
   ~CZipArchive();
@@ -45,39 +81,46 @@ class CZipArchive {
   CZipArchive& operator=(const CZipArchive&) = delete;
 
   // Does nothing when an archive is open already. The password is cleared.
-  void Open(const std::string& path, int mode = kOpen, int volume_size = 0);
-  // Normal close: finishes an open entry and writes the central directory when anything
-  // changed. After an error: writes nothing of a read-only or unchanged archive; when entries
+  void Open(const std::string& path, OpenMode mode = kOpen, int volume_size = 0);
+  // Finishes an open entry and writes the central directory when anything changed.
+  void Close();
+  // Closes after an error: writes nothing of a read-only or unchanged archive; when entries
   // were being added it drops the unfinished one and writes the central directory for the
-  // complete ones. Never raises with `after_exception`.
-  void Close(bool after_exception = false);
+  // complete ones. Never raises. The destructor does the same.
+  void Abandon();
   bool IsClosed() const { return !storage_.IsOpen(); }
-  // Path of the archive (volume) in use; empty when closed.
-  std::string GetArchivePath() const;
 
   int GetCount() const;
   // A full copy of entry `index`'s header (name in memory form); false when closed or invalid.
   bool GetFileInfo(CZipEntryHeader& header, int index) const;
   bool IsFileDirectory(int index) const;
-  // Index of the first entry whose name equals `name` (ASCII case folded unless
-  // `case_sensitive`), -1 when there is none.
-  int FindFile(std::string_view name, bool case_sensitive = false) const;
+  // Index of the first entry whose name equals `name`, -1 when there is none.
+  int FindFile(std::string_view name, NameMatch match = NameMatch::kIgnoreCase) const;
 
   // False while an entry is open. Empty clears the password; otherwise its bytes are used as
   // they are, for every entry written and every encrypted entry read afterwards.
   bool SetPassword(std::string_view password);
+  // Settings kept until changed, like the password; false while an entry is open. The number
+  // of threads that compress (0, the default: the cores available); 1 does everything on the
+  // caller's thread.
+  bool SetThreadCount(int threads);
+  bool SetWholeEntryLimit(size_t bytes);
 
   // Reading one entry: OpenFile, ReadFile until it returns less than asked, CloseFile.
   bool OpenFile(int index);
   uint32_t ReadFile(void* buffer, uint32_t count);
-  // 1 success, -1 not all data read, -2 attributes not set, 0 no entry open or time not set.
-  int CloseFile(const std::string& path = {}, bool after_exception = false);
-  // Writes entry `index` below `target_folder` (its stored folders kept or not; `new_name`
-  // replaces the entry's name). False when the entry is encrypted and no password is set, when
-  // its name would leave the target folder (a ".." component, or a symbolic link below the
-  // target folder on the way) or when not all data was written and checked.
-  bool ExtractFile(int index, const std::string& target_folder, bool keep_folders = true,
-                   const std::string& new_name = {}, uint32_t buffer_size = kDefaultBufferSize);
+  // Checks the CRC when all was read and sets the time and attributes of the file at `path`.
+  CloseFileResult CloseFile(const std::string& path = {});
+  // Gives up the entry being read after an error: neither CRC nor file is checked or set. Its
+  // descriptor is still read past and may raise cause 10; the entry is released either way.
+  void AbandonFile();
+  // Writes entry `index` below `target_folder` (`new_name` replaces the entry's name). False
+  // when the entry is encrypted and no password is set, when its name would leave the target
+  // folder (a ".." component, or a symbolic link below the target folder on the way) or when
+  // not all data was written and checked.
+  bool ExtractFile(int index, const std::string& target_folder,
+                   PathMode path_mode = PathMode::kKeepFolders, const std::string& new_name = {},
+                   uint32_t buffer_size = kDefaultBufferSize);
 
   // Writing one entry: OpenNewFile, WriteNewFile any number of times, CloseNewFile.
   // `level`: -1 zlib's default, 0 stored, 1 to 9. With `source_path`, the entry takes that
@@ -86,11 +129,18 @@ class CZipArchive {
                    const std::string& source_path = {});
   bool WriteNewFile(const void* buffer, uint32_t count);
   bool CloseNewFile();
-  // Adds one file or folder under a name derived from its path: with `keep_folders` its
-  // folders without the leading "/", otherwise (unless `top`, which adds nothing) its last
-  // component. A file that cannot be read becomes an empty entry and gives false.
-  bool AddNewFile(const std::string& source_path, bool keep_folders = true, bool top = false,
-                  int level = kDefaultLevel, uint32_t buffer_size = kDefaultBufferSize);
+  // Adds one file or folder under a name derived from its path: with its folders (without the
+  // leading "/"), or its last component only (a top folder then adds nothing). A file that
+  // cannot be read becomes an empty entry and gives false.
+  bool AddNewFile(const std::string& source_path, PathMode path_mode = PathMode::kKeepFolders,
+                  FolderEntry folder_entry = FolderEntry::kAdd, int level = kDefaultLevel,
+                  uint32_t buffer_size = kDefaultBufferSize);
+  // Adds the files in order, each exactly as AddNewFile would, and returns what AddNewFile
+  // would have returned for each. The following files are read and compressed on the other
+  // threads meanwhile. An error is raised at the turn of the file it concerns, and nothing
+  // after that file is written.
+  std::vector<bool> AddNewFiles(const std::vector<NewFile>& files,
+                                uint32_t buffer_size = kDefaultBufferSize);
   // Deletes the entries with the given indices (duplicates and invalid ones ignored). Refused
   // with CZipException (generic cause) when the entries do not lie in the file in
   // central-directory order; the archive is then unchanged.
@@ -99,10 +149,21 @@ class CZipArchive {
   // 0 single file, -1 an existing volume set.
   int IsSpanMode() const { return storage_.IsSpanMode(); }
   // The entry name AddNewFile derives from `path`, or "" when nothing is to be added.
-  static std::string DeriveEntryName(std::string_view path, bool keep_folders, bool top);
+  static std::string DeriveEntryName(std::string_view path, PathMode path_mode,
+                                     FolderEntry folder_entry);
 
  private:
   void ReadIntoBuffer();
+  bool ExtractWhole(CZipBuffer& data);
+  // OpenNewFile without starting the compressor; StartStream starts it.
+  bool OpenNewEntry(CZipEntryHeader& header, int level, const std::string& source_path);
+  void StartStream();
+  bool AddPrepared(PreparedFile& prepared, uint32_t buffer_size, AddPipeline& pipeline);
+  void WriteBlocks(PreparedFile& prepared, AddPipeline& pipeline);
+  void WriteCompressed(const uint8_t* data, size_t size);
+  // The end of CloseNewFile once the data is written: sizes, descriptor, central record.
+  void FinishNewFile();
+  int ThreadCount() const;
   void WriteWaiting();
   void CheckRoomFor(uint64_t count) const;
   void CheckEntryOrder() const;
@@ -110,6 +171,8 @@ class CZipArchive {
   uint32_t MoveData(uint32_t start, uint32_t end);
   void ReleaseEntryState();
   void RecoverAfterError();
+  // Reaches and checks the descriptor of the entry being read, then releases the entry.
+  void FinishEntryRead();
   [[noreturn]] void ThrowError(int number) const;
   [[noreturn]] void ThrowTooLarge() const;
 
@@ -129,6 +192,10 @@ class CZipArchive {
   // entry being read ends (to reach its descriptor when not all was read), and whether the
   // headers no longer describe the file (an interrupted deletion).
   uint64_t new_entry_start_ = 0;
+  int new_entry_level_ = kDefaultLevel;
+  int thread_count_ = 0;
+  size_t whole_entry_limit_ = kDefaultWholeEntryLimit;
+  std::unique_ptr<WholeInflater> inflater_;
   uint64_t data_end_ = 0;
   bool headers_damaged_ = false;
 };

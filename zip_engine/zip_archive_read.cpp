@@ -5,6 +5,7 @@
 
 #include "platform/file/file.h"
 #include "platform/file/file_attributes.h"
+#include "zip_engine/deflate_codec.h"
 #include "zip_engine/extract_path.h"
 #include "zip_engine/zip_archive.h"
 #include "zip_engine/zlib_stream.h"
@@ -20,23 +21,23 @@ bool CZipArchive::OpenFile(int index) {
     io_buffer_.Allocate(kIoBufferSize);
     central_dir_.OpenFile(index);
     uint64_t data_start = storage_.GetPosition();
-    compressed_left_ = entry.compressed_size_;
+    compressed_left_ = entry.GetCompressedSize();
     if (entry.IsEncrypted()) {
       if (compressed_left_ < kEncryptionHeaderSize) ThrowError(kErrorBadZipFile);
       uint8_t header[kEncryptionHeaderSize];
-      storage_.Read(header, sizeof(header), false);
-      uint8_t check = entry.HasDescriptor() ? static_cast<uint8_t>(entry.time_ >> 8)
-                                            : static_cast<uint8_t>(entry.crc32_ >> 24);
+      storage_.Read(header, sizeof(header), CZipStorage::ReadSpan::kAcrossVolumes);
+      uint8_t check = entry.HasDescriptor() ? static_cast<uint8_t>(entry.GetDosTime() >> 8)
+                                            : static_cast<uint8_t>(entry.GetCrc32() >> 24);
       if (!crypto_.CheckHeader(password_.view(), header, check)) ThrowError(kErrorBadPassword);
       compressed_left_ -= kEncryptionHeaderSize;
     }
-    if (entry.method_ == 8) {
+    if (entry.GetMethod() == 8) {
       int result = stream_->InitInflate();
       if (result != Z_OK) ThrowError(result);
-    } else if (entry.method_ != 0) {
+    } else if (entry.GetMethod() != 0) {
       ThrowError(kErrorBadZipFile);
     }
-    data_end_ = data_start + entry.compressed_size_;
+    data_end_ = data_start + entry.GetCompressedSize();
   } catch (...) {
     ReleaseEntryState();
     throw;
@@ -44,7 +45,7 @@ bool CZipArchive::OpenFile(int index) {
   z_stream& stream = stream_->get();
   stream.next_in = nullptr;
   stream.avail_in = 0;
-  uncompressed_left_ = entry.uncompressed_size_;
+  uncompressed_left_ = entry.GetUncompressedSize();
   crc_ = 0;
   total_out_ = 0;
   file_state_ = kExtract;
@@ -53,7 +54,7 @@ bool CZipArchive::OpenFile(int index) {
 
 void CZipArchive::ReadIntoBuffer() {
   uint32_t n = std::min<uint32_t>(kIoBufferSize, compressed_left_);
-  storage_.Read(io_buffer_.data(), n, false);
+  storage_.Read(io_buffer_.data(), n, CZipStorage::ReadSpan::kAcrossVolumes);
   if (central_dir_.current()->IsEncrypted()) crypto_.DecodeBuffer(io_buffer_.data(), n);
   compressed_left_ -= n;
   z_stream& stream = stream_->get();
@@ -72,12 +73,12 @@ uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
   while (room > 0 || (force && compressed_left_ > 0)) {
     if (stream.avail_in == 0 && compressed_left_ > 0) ReadIntoBuffer();
     uint32_t n = 0;
-    if (entry.method_ == 8) {
+    if (entry.GetMethod() == 8) {
       stream.next_out = out + produced;
       stream.avail_out = room;
       int result = inflate(&stream, Z_SYNC_FLUSH);
       n = room - stream.avail_out;
-      crc_ = crc32(crc_, out + produced, n);
+      crc_ = Crc32(crc_, out + produced, n);
       produced += n;
       room -= n;
       uncompressed_left_ -= n;
@@ -90,7 +91,7 @@ uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
       n = std::min(stream.avail_in, room);
       if (n == 0) break;  // stored data shorter than its size
       std::memcpy(out + produced, stream.next_in, n);
-      crc_ = crc32(crc_, out + produced, n);
+      crc_ = Crc32(crc_, out + produced, n);
       stream.next_in += n;
       stream.avail_in -= n;
       produced += n;
@@ -102,25 +103,34 @@ uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
   return produced;
 }
 
-int CZipArchive::CloseFile(const std::string& path, bool after_exception) {
-  if (file_state_ != kExtract) return 0;
+CZipArchive::CloseFileResult CZipArchive::CloseFile(const std::string& path) {
+  if (file_state_ != kExtract) return kTimeNotSet;
   const CZipEntryHeader& entry = *central_dir_.current();
-  int result = 1;
-  if (!after_exception) {
-    if (uncompressed_left_ == 0) {
-      if (crc_ != entry.crc32_) ThrowError(kErrorBadCrc);
-    } else {
-      result = -1;
-    }
-    if (entry.method_ == 8) stream_->EndInflate();
-    if (!path.empty()) {
-      if (!platform::SetFileTime(path, entry.GetTime())) {
-        result = 0;
-      } else if (!platform::SetFileAttributes(path, entry.external_attributes_)) {
-        result = -2;
-      }
+  CloseFileResult result = kClosed;
+  if (uncompressed_left_ == 0) {
+    if (crc_ != entry.GetCrc32()) ThrowError(kErrorBadCrc);
+  } else {
+    result = kNotAllRead;
+  }
+  if (entry.GetMethod() == 8) stream_->EndInflate();
+  if (!path.empty()) {
+    if (!platform::SetFileTime(path, entry.GetTime())) {
+      result = kTimeNotSet;
+    } else if (!platform::SetFileAttributes(path, entry.GetExternalAttributes())) {
+      result = kAttributesNotSet;
     }
   }
+  FinishEntryRead();
+  return result;
+}
+
+void CZipArchive::AbandonFile() {
+  if (file_state_ != kExtract) return;
+  FinishEntryRead();
+}
+
+void CZipArchive::FinishEntryRead() {
+  const CZipEntryHeader& entry = *central_dir_.current();
   try {
     if (entry.HasDescriptor()) {
       bool all_read = compressed_left_ == 0 && stream_->get().avail_in == 0;
@@ -134,16 +144,15 @@ int CZipArchive::CloseFile(const std::string& path, bool after_exception) {
     throw;
   }
   ReleaseEntryState();
-  return result;
 }
 
-bool CZipArchive::ExtractFile(int index, const std::string& target_folder, bool keep_folders,
+bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathMode path_mode,
                               const std::string& new_name, uint32_t buffer_size) {
   CZipEntryHeader entry;
   if (buffer_size == 0 || target_folder.empty() || !GetFileInfo(entry, index)) return false;
   std::string name = new_name.empty() ? entry.GetFileName() : new_name;
   std::string part;
-  if (!MakeExtractPart(name, keep_folders, entry.IsDirectory(), part)) return false;
+  if (!MakeExtractPart(name, path_mode == PathMode::kKeepFolders, entry.IsDirectory(), part)) return false;
   std::string root = target_folder;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   std::string full_path = (root == "/" ? std::string() : root) + "/" + part;
@@ -151,22 +160,57 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, bool 
 
   if (entry.IsDirectory()) {
     CreateFolderPath(full_path);
-    platform::SetFileAttributes(full_path, entry.external_attributes_);
+    platform::SetFileAttributes(full_path, entry.GetExternalAttributes());
     return true;
   }
   if (!OpenFile(index)) return false;
+  CZipBuffer whole;
+  const bool in_one_piece = ExtractWhole(whole);
   CreateFolderPath(FolderPart(full_path));
   platform::File output;
   // A link placed at the file's own name after the check above is not followed either.
   output.Open(full_path, platform::FileMode::kCreate, true);
-  CZipBuffer buffer(buffer_size);
-  uint32_t n = 0;
-  do {
-    n = ReadFile(buffer.data(), buffer_size);
-    output.Write(buffer.data(), n);
-  } while (n == buffer_size);
+  if (in_one_piece) {
+    output.Write(whole.data(), whole.size());
+  } else {
+    CZipBuffer buffer(buffer_size);
+    uint32_t n = 0;
+    do {
+      n = ReadFile(buffer.data(), buffer_size);
+      output.Write(buffer.data(), n);
+    } while (n == buffer_size);
+  }
   output.Close();
-  return CloseFile(full_path) == 1;
+  return CloseFile(full_path) == kClosed;
+}
+
+bool CZipArchive::ExtractWhole(CZipBuffer& data) {
+  // Only a sound entry is taken in one piece. Anything unusual (damage, a stream that does not
+  // give exactly the entry's size, a wrong CRC) goes back to the start of the data and takes
+  // the streaming way, which reports it exactly as it always has.
+  const CZipEntryHeader& entry = *central_dir_.current();
+  const uint32_t size = entry.GetUncompressedSize();
+  if (entry.GetMethod() != 8 || entry.IsEncrypted() || storage_.IsSpanMode() != 0 || size == 0 ||
+      size > whole_entry_limit_ || compressed_left_ > whole_entry_limit_ + whole_entry_limit_ / 8) {
+    return false;
+  }
+  const uint64_t data_start = storage_.GetPosition();
+  if (data_end_ > storage_.file().GetLength()) return false;
+  CZipBuffer compressed(compressed_left_);
+  storage_.Read(compressed.data(), compressed.size(), CZipStorage::ReadSpan::kThisVolume);
+  if (!inflater_) inflater_ = std::make_unique<WholeInflater>();
+  data.Allocate(size);
+  if (!inflater_->Inflate(compressed.data(), compressed.size(), data.data(), size) ||
+      Crc32(0, data.data(), size) != entry.GetCrc32()) {
+    data.Release();
+    storage_.Seek(data_start);
+    return false;
+  }
+  crc_ = entry.GetCrc32();
+  compressed_left_ = 0;
+  uncompressed_left_ = 0;
+  total_out_ = size;
+  return true;
 }
 
 }  // namespace quarnix::zip

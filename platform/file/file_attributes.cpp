@@ -75,9 +75,12 @@ bool CreateFolder(const std::string& path) {
   return errno == EEXIST && FolderExists(path);
 }
 
-bool IsSymbolicLink(const std::string& path) {
+bool IsSymbolicLink(const std::string& path) { return GetLinkStatus(path) == LinkStatus::kLink; }
+
+LinkStatus GetLinkStatus(const std::string& path) {
   struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (::lstat(path.c_str(), &info) != 0) return LinkStatus::kMissing;
+  return S_ISLNK(info.st_mode) ? LinkStatus::kLink : LinkStatus::kNotLink;
 }
 
 void TimeToDos(std::time_t time, uint16_t& dos_date, uint16_t& dos_time) {

@@ -1,0 +1,115 @@
+#include "uninstaller/removal_steps.h"
+
+#include <vector>
+
+#include "platform/errors/error_codes.h"
+#include "platform/file/file_attributes.h"
+#include "platform/file_system/file_system.h"
+#include "platform/path_resolution/path_resolution.h"
+#include "sentrel/site_folder.h"
+#include "shared/ini_store.h"
+#include "shared/mail_service_contract.h"
+#include "shared/registry_store.h"
+#include "shared/vendor_key.h"
+#include "shared/write_checked.h"
+#include "uninstaller/components.h"
+
+namespace quarnix::uninstaller {
+namespace {
+
+constexpr std::string_view kAdminSections[] = {"AllMethods", "DefaultMethods", "Versions",
+                                               "Updates", "NewComponents"};
+constexpr std::string_view kSettingsLists[] = {"Installed", "Default", "Applied"};
+
+std::string ParentOf(const std::string& path) {
+  std::string parent = path;
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  const size_t slash = parent.rfind('/');
+  return slash == std::string::npos || slash == 0 ? "/" : parent.substr(0, slash);
+}
+
+// Whether `path`, resolved through links, is `boundary` or lies inside it.
+bool ResolvesInside(const std::string& path, const std::string& boundary) {
+  if (!sentrel::IsAbsolutePath(path) || !sentrel::IsAbsolutePath(boundary)) return false;
+  const auto resolved_path = platform::ResolveExistingPrefix(path);
+  const auto resolved_boundary = platform::ResolveExistingPrefix(boundary);
+  return resolved_path && resolved_boundary &&
+         sentrel::FolderOwns(*resolved_boundary, *resolved_path);
+}
+
+}  // namespace
+
+RemovalSteps::RemovalSteps(std::string folder, shared::SystemHelpers* runner)
+    : folder_(std::move(folder)), runner_(runner) {}
+
+void RemovalSteps::RemoveComponentKey(std::string_view name) {
+  shared::RegistryStore::DeleteKey(shared::kVendorRoot,
+                                   std::string(shared::kVendorKey) + "\\" + std::string(name));
+}
+
+void RemovalSteps::RemoveExampleFolders(std::string_view name) {
+  for (std::string_view examples : {"/Examples/ASP/", "/Examples/CF/", "/Examples/C++/"}) {
+    DeleteInstallationTree(folder_ + std::string(examples) + std::string(name));
+  }
+}
+
+void RemovalSteps::DeleteFolderTree(const std::string& folder, const std::string& boundary) {
+  if (folder != boundary && platform::IsSymbolicLink(folder)) {
+    // The link is the installation's; what it points to is not.
+    if (ResolvesInside(ParentOf(folder), boundary)) platform::RemoveFile(folder);
+    return;
+  }
+  if (ResolvesInside(folder, boundary)) RemoveTree(folder);
+}
+
+void RemovalSteps::RemoveTree(const std::string& folder) {
+  std::vector<platform::FoundFile> found;
+  if (platform::FindFiles(folder + "/*.*", &found) == platform::kErrorSuccess) {
+    for (const platform::FoundFile& entry : found) {
+      if (entry.name == "." || entry.name == "..") continue;
+      const std::string path = folder + "/" + entry.name;
+      if (entry.is_folder && !platform::IsSymbolicLink(path)) {
+        RemoveTree(path);
+      } else {
+        platform::RemoveFile(path);
+      }
+    }
+  }
+  platform::RemoveFolder(folder);
+}
+
+void RemovalSteps::RemoveComponentFiles(std::string_view name) {
+  for (std::string_view file : ComponentFiles(name)) platform::RemoveFile(folder_ + std::string(file));
+}
+
+void RemovalSteps::UnregisterAndForget(std::string_view name, const std::string& library) {
+  runner_->RunCommand("\"" + folder_ + "/bin/regsvr32\" -s -u \"" + library + "\"");
+  platform::RemoveFile(library);
+  const std::string admin = folder_ + "/Admin.ini";
+  for (std::string_view section : kAdminSections) shared::IniStore::DeleteKey(admin, section, name);
+  // Writing the lists back would create a missing Admin.ini just to leave it empty.
+  if (!platform::PathExists(admin)) return;
+  for (std::string_view list : kSettingsLists) {
+    const std::string kept =
+        shared::IniStore::ListRemove(shared::IniStore::GetValue(admin, "Settings", list), name);
+    shared::WriteChecked(admin, "Settings", list, kept, 0, shared::CheckedWriteWording::kInstaller);
+  }
+}
+
+void RemovalSteps::RemoveMailService() {
+  const std::string program = folder_ + std::string(shared::kMailServiceProgram);
+  if (shared::SystemHelpers::FileExists(program)) {
+    runner_->RunCommand(shared::MailServiceStopCommand(folder_));
+    runner_->RunCommand(shared::MailServiceUninstallCommand(folder_));
+    platform::RemoveFile(program);
+  }
+  platform::RemoveFile(folder_ + std::string(shared::kMailService32Program));
+}
+
+void RemovalSteps::RemoveVirtualDirectory(std::string_view name) {
+  // A quote in the name would end its argument early and hand vdirdel arguments of its own.
+  if (name.find('"') != std::string_view::npos) return;
+  runner_->RunCommand("\"" + folder_ + "/Scripts/vdirdel\" \"" + std::string(name) + "\"");
+}
+
+}  // namespace quarnix::uninstaller

@@ -1,0 +1,183 @@
+#include "uninstaller/uninstall_command.h"
+
+#include <istream>
+#include <ostream>
+
+#include "platform/text/text.h"
+#include "uninstaller/page_layouts.h"
+#include "uninstaller/uninstall_page_model.h"
+
+namespace quarnix::uninstaller {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: quarnix-uninstall packages NAME... [--yes]\n"
+    "       quarnix-uninstall components NAME... [--yes]\n"
+    "       quarnix-uninstall complete [--yes]\n";
+constexpr int kBarWidth = 30;
+
+struct Request {
+  UninstallKind kind = UninstallKind::kComplete;
+  std::vector<std::string> names;
+  bool yes = false;
+};
+
+// The check box of a package or component name, any letter case; kNoId for none.
+int BoxFor(UninstallKind kind, const std::string& name) {
+  if (kind == UninstallKind::kPackages) {
+    if (platform::EqualsNoCase(name, kOxbrinName)) return kIdOxbrin;
+    if (platform::EqualsNoCase(name, kPellmoraName)) return kIdPellmora;
+    return kNoId;
+  }
+  const int index = ComponentIndex(name);
+  return index < 0 ? kNoId : kComponentBoxIds[index];
+}
+
+// The name as the page shows it.
+std::string_view DisplayName(UninstallKind kind, const std::string& name) {
+  if (kind == UninstallKind::kPackages) {
+    return platform::EqualsNoCase(name, kOxbrinName) ? kOxbrinName : kPellmoraName;
+  }
+  return kComponents[ComponentIndex(name)];
+}
+
+bool Parse(const std::vector<std::string>& args, Request* request, std::string* problem) {
+  std::vector<std::string> words;
+  for (const std::string& arg : args) {
+    if (arg == "--yes") {
+      request->yes = true;
+    } else if (arg.starts_with("-")) {
+      *problem = "unknown option " + arg;
+      return false;
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.empty()) {
+    *problem = "what to uninstall is missing";
+    return false;
+  }
+  const std::string& what = words[0];
+  request->names.assign(words.begin() + 1, words.end());
+  if (what == "complete") {
+    request->kind = UninstallKind::kComplete;
+    if (!request->names.empty()) *problem = "complete takes no names";
+    return request->names.empty();
+  }
+  if (what != "packages" && what != "components") {
+    *problem = "unknown kind of uninstall \"" + what + "\"";
+    return false;
+  }
+  request->kind = what == "packages" ? UninstallKind::kPackages : UninstallKind::kComponents;
+  if (request->names.empty()) {
+    *problem = what + " needs at least one name";
+    return false;
+  }
+  for (const std::string& name : request->names) {
+    if (BoxFor(request->kind, name) == kNoId) {
+      *problem = "\"" + name + "\" is no " +
+                 (request->kind == UninstallKind::kPackages ? "package" : "component") +
+                 " of Quarnix";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The progress window on a terminal: a line per phase, and a bar redrawn in place; elsewhere
+// only the phase lines.
+class TerminalProgress : public ProgressView {
+ public:
+  TerminalProgress(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+
+  void Open(const ProgressModel&) override {}
+  void Close() override {
+    if (drawn_) out_ << "\n";
+    out_.flush();
+  }
+  void Update(const ProgressModel& progress) override {
+    if (progress.phase_text() != phase_) {
+      phase_ = progress.phase_text();
+      if (drawn_) out_ << "\n";
+      drawn_ = false;
+      if (!terminal_) out_ << phase_ << "\n";
+    }
+    if (!terminal_ || phase_.empty()) return;
+    const int filled = progress.position() * kBarWidth / ProgressModel::kUpper;
+    out_ << "\r" << phase_ << std::string(27 - std::min<size_t>(phase_.size(), 26), ' ') << "["
+         << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
+         << progress.percent_text() << "   ";
+    out_.flush();
+    drawn_ = true;
+  }
+  void DispatchPending() override {}
+
+ private:
+  std::ostream& out_;
+  bool terminal_;
+  std::string phase_;
+  bool drawn_ = false;
+};
+
+const std::string& FinalText(const UninstallPageModel& page) {
+  return page.kind() == UninstallKind::kComponents ? page.message_line() : page.message_box();
+}
+
+bool Confirmed(std::istream& in, std::ostream& out) {
+  out << "Continue? [y/N] ";
+  out.flush();
+  std::string answer;
+  if (!std::getline(in, answer)) return false;
+  const std::string_view word = platform::TrimView(answer);
+  return platform::EqualsNoCase(word, "y") || platform::EqualsNoCase(word, "yes");
+}
+
+}  // namespace
+
+int RunUninstallCommand(const std::vector<std::string>& args, std::istream& in,
+                        std::ostream& out, std::ostream& err, bool terminal) {
+  Request request;
+  std::string problem;
+  if (!Parse(args, &request, &problem)) {
+    err << "quarnix-uninstall: " << problem << "\n" << kUsage;
+    return kExitUsage;
+  }
+
+  UninstallPageModel page(request.kind);
+  const std::string alert = page.TakeAlert();
+  if (!alert.empty()) err << platform::TrimView(alert) << "\n";
+  if (!page.active()) {
+    out << FinalText(page) << "\n";
+    return kExitNothingUninstalled;
+  }
+
+  std::string chosen;
+  for (const std::string& name : request.names) {
+    const int id = BoxFor(request.kind, name);
+    if (!page.Box(id).enabled) {
+      err << DisplayName(request.kind, name) << " is not installed.\n";
+    } else if (!page.Box(id).ticked) {
+      page.Click(id);
+      chosen += (chosen.empty() ? "" : ", ") + std::string(DisplayName(request.kind, name));
+    }
+  }
+  if (request.kind == UninstallKind::kComplete) {
+    out << page.message_box() << "\n";
+  } else if (chosen.empty()) {
+    out << "Nothing to uninstall.\n";
+    return kExitNothingUninstalled;
+  } else {
+    out << "Uninstalling " << chosen << " from \"" << page.folder() << "\".\n";
+  }
+  if (!request.yes && !Confirmed(in, out)) {
+    out << "Nothing was uninstalled.\n";
+    return kExitNothingUninstalled;
+  }
+
+  TerminalProgress progress(out, terminal);
+  page.PressNext(&progress);
+  out << FinalText(page) << "\n";
+  return kExitUninstalled;
+}
+
+}  // namespace quarnix::uninstaller
