@@ -115,15 +115,17 @@ TEST_F(DefaultPolicyTest, VersionComesFromTheLibrarysNote) {
   EXPECT_EQ(ComponentVersion(folder_.path(), "QelMissing"), "1.0");
 }
 
-TEST_F(DefaultPolicyTest, FailureStopsAndKeepsWhatWasWritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through read-only files";
+TEST_F(DefaultPolicyTest, AReadOnlyAdminIniStopsTheWritesAndStaysAsItWas) {
+  // No write permission for anyone: refused as Windows refuses a read-only file, root included.
   SetAdminIni("[Settings]\r\nInstalled=QelMX\r\n");
   ::chmod(folder_.Join("Admin.ini").c_str(), 0444);
-  ::chmod(folder_.path().c_str(), 0555);
-  const std::string result = WriteDefaultPolicy(folder_.path(), "QelZIP");
-  ::chmod(folder_.path().c_str(), 0755);
-  EXPECT_EQ(result, "Access is denied.\r\n");
+  EXPECT_EQ(WriteDefaultPolicy(folder_.path(), "QelZIP"), "Access is denied.\r\n");
+  ::chmod(folder_.Join("Admin.ini").c_str(), 0644);
   EXPECT_EQ(AdminIni(), "[Settings]\r\nInstalled=QelMX\r\n");
+  // The registry key, the first step, was made and stays.
+  EXPECT_EQ(platform::RegistryKeyExists(shared::kVendorRoot,
+                                       std::string(shared::kVendorKey) + "\\QelZIP"),
+            0);
 }
 
 TEST_F(DefaultPolicyTest, MissingInstallationFolderIsReportedNotCreated) {
