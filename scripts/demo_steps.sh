@@ -27,6 +27,8 @@ show cat "$work/out/summary.txt" "$work/out/summary0.txt"
 step "A failing call: the archive does not exist"
 show qelzip list --zipfile "$work/missing.zip"
 
+. "$(dirname "$0")/demo_mail.sh"
+
 step "The Sentrel: two sites with their own folders and policies"
 sites=$demo/sites
 mkdir -p "$sites/shop" "$sites/blog/out"

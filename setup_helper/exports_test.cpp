@@ -95,7 +95,8 @@ TEST_F(QuarnixLibrary, AddToIniTwiceLeavesOneEntryAndItsResultStaysUntilTheNextC
 TEST_F(QuarnixLibrary, PagesWithoutADisplayAnswerAsCancelled) {
   auto* password = Export<int(char*)>("GetAdminPassword");
   auto* advanced = Export<int(int, int*, char*, char*)>("GetAdvancedSettings");
-  ASSERT_TRUE(password && advanced);
+  auto* mail = Export<int(int, int)>("GetQelSMTPSettings");
+  ASSERT_TRUE(password && advanced && mail);
   const char* display = getenv("DISPLAY");
   const std::string saved = display != nullptr ? display : "";
   unsetenv("DISPLAY");
@@ -108,6 +109,12 @@ TEST_F(QuarnixLibrary, PagesWithoutADisplayAnswerAsCancelled) {
   EXPECT_EQ(advanced(1, &wanted, admin, examples), 1);
   EXPECT_EQ(wanted, 0);
   EXPECT_STREQ(admin, "untouched");
+  // Nothing shown, nothing written: as if the first mail-service page were left with Back.
+  EXPECT_EQ(mail(1, 1), 1);
+  EXPECT_EQ(mail(0, 0), 1);
+  std::string mail_path;
+  EXPECT_FALSE(shared::RegistryStore::ReadString(shared::kVendorRoot, shared::kVendorKey,
+                                                 shared::kMailPath, &mail_path));
   if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
 }
 
