@@ -61,7 +61,7 @@ void BM_OpenAndList65535(benchmark::State& state) {
     CZipEntryHeader header;
     for (int i = 0; i < archive.GetCount(); ++i) {
       archive.GetFileInfo(header, i);
-      names += header.file_name_.size();
+      names += header.GetFileNameView().size();
     }
     archive.Close();
     benchmark::DoNotOptimize(names);

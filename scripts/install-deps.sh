@@ -10,6 +10,7 @@ packages=(
   zip unzip python3 hyperfine time
   clang-14 libclang-rt-14-dev llvm-14
   xvfb
+  xdotool x11-apps imagemagick
 )
 
 missing=()

@@ -16,14 +16,13 @@ namespace {
 
 using shared::IniStore;
 
-constexpr std::string_view kVendorKeyPath = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix";
 constexpr int kReadDword = 1;
 
 // Whether the master switch is on: only its low 16 bits count, so 65536 is off. On a failed
 // read *message holds the read's text.
 std::optional<bool> SentrelSwitchedOn(std::string* message) {
   std::string value;
-  if (!shared::RegistryStore::ReadByPath(kVendorKeyPath, shared::kEnableSentrel, kReadDword,
+  if (!shared::RegistryStore::ReadByPath(shared::kVendorKeyPath, shared::kEnableSentrel, kReadDword,
                                          &value)) {
     *message = std::move(value);
     return std::nullopt;

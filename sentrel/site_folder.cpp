@@ -1,5 +1,7 @@
 #include "sentrel/site_folder.h"
 
+#include "platform/path/path.h"
+
 namespace quarnix::sentrel {
 
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && path.front() == '/'; }
@@ -8,10 +10,10 @@ bool ClimbsUp(std::string_view path) { return path.find("/..") != std::string_vi
 
 bool FolderOwns(std::string_view folder, std::string_view path) {
   if (!IsAbsolutePath(folder) || !IsAbsolutePath(path)) return false;
-  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+  folder = platform::WithoutTrailingSlashes(folder);
   if (!path.starts_with(folder)) return false;
-  // The root folder has become "" here, and every absolute path continues it with "/".
-  return path.size() == folder.size() || path[folder.size()] == '/';
+  // The root folder keeps its "/", which is already the boundary.
+  return folder == "/" || path.size() == folder.size() || path[folder.size()] == '/';
 }
 
 }  // namespace quarnix::sentrel

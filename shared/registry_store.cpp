@@ -135,16 +135,21 @@ RegistryRoot RegistryStore::RootFromName(std::string_view name) {
   return platform::RegistryRootFromName(name);
 }
 
+RegistryRoot RegistryStore::SplitPath(std::string_view full_path, std::string_view* subkey) {
+  const std::size_t split = full_path.find('\\');
+  if (split == std::string_view::npos) {
+    *subkey = std::string_view();
+    return RootFromName(std::string_view());
+  }
+  *subkey = full_path.substr(split + 1);
+  return RootFromName(full_path.substr(0, split));
+}
+
 bool RegistryStore::ReadByPath(std::string_view full_path, std::string_view value_name,
                                int selector, std::string* text) {
   if (selector != 0 && selector != 1) return true;
-  // Without a backslash both parts are empty, and the empty root name is no root.
-  const std::size_t split = full_path.find('\\');
-  const std::string_view root_name =
-      split == std::string_view::npos ? std::string_view() : full_path.substr(0, split);
-  const std::string_view subkey =
-      split == std::string_view::npos ? std::string_view() : full_path.substr(split + 1);
-  const RegistryRoot root = RootFromName(root_name);
+  std::string_view subkey;
+  const RegistryRoot root = SplitPath(full_path, &subkey);
   return selector == 0 ? ReadString(root, subkey, value_name, text)
                        : ReadDword(root, subkey, value_name, text);
 }

@@ -1,7 +1,8 @@
 // RegistryStore: the one typed access to registry values that every deliverable compiles in.
-// Stateless; every operation opens and closes what it uses. Texts in, texts out: a read gives a
-// success flag and the value's text (or the failure message); a write or key operation gives ""
-// on success and the failure message otherwise. Nothing throws.
+// It keeps nothing between calls, and every call sees the registry as it is then (the registry
+// below keeps one idle connection per thread, never a cached value). Texts in, texts out: a
+// read gives a success flag and the value's text (or the failure message); a write or key
+// operation gives "" on success and the failure message otherwise. Nothing throws.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +60,9 @@ class RegistryStore {
 
   // One of the seven full root names, compared case-insensitively; the null root otherwise.
   static RegistryRoot RootFromName(std::string_view name);
+  // `full_path` split at its first backslash into the root (by RootFromName) and the subkey;
+  // without a backslash both parts are empty, and the empty root name is no root.
+  static RegistryRoot SplitPath(std::string_view full_path, std::string_view* subkey);
   // `full_path` is a root name, a backslash and the subkey. Selector 0 reads with ReadString,
   // 1 with ReadDword; any other selector succeeds and leaves *text as it was.
   static bool ReadByPath(std::string_view full_path, std::string_view value_name, int selector,

@@ -5,6 +5,7 @@
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
 #include "platform/file_system/file_system.h"
+#include "platform/path/path.h"
 #include "platform/process/process.h"
 
 namespace quarnix::shared {
@@ -17,12 +18,10 @@ bool SystemHelpers::FileExists(std::string_view path) {
 }
 
 bool SystemHelpers::FolderExists(std::string_view path) {
-  std::string_view folder = path;
-  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
   // Only slashes: the root folder, which answers like a drive root on Windows.
-  if (folder.empty() && path.empty()) return false;
+  if (path.empty()) return false;
   std::vector<platform::FoundFile> found;
-  return platform::FindFiles(std::string(folder) + "/*.*", &found) == platform::kErrorSuccess;
+  return platform::FindFiles(platform::JoinPath(path, "*.*"), &found) == platform::kErrorSuccess;
 }
 
 std::string SystemHelpers::ReadWholeFile(std::string_view path, std::string* content) {

@@ -10,7 +10,10 @@ namespace quarnix::shared {
 
 // The suite never uses another root for its own settings.
 inline constexpr RegistryRoot kVendorRoot = HKEY_LOCAL_MACHINE;
-inline constexpr std::string_view kVendorKey = "SOFTWARE\\Halvorn\\Quarnix";
+// The key's full path with its root's name, for the reads that take one (ReadByPath).
+inline constexpr std::string_view kVendorKeyPath = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix";
+// The same key below kVendorRoot.
+inline constexpr std::string_view kVendorKey = kVendorKeyPath.substr(kVendorKeyPath.find('\\') + 1);
 
 // Values of the vendor key.
 inline constexpr std::string_view kInstallationPath = "InstallationPath";    // REG_SZ

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/path/path.h"
 #include "platform/text/text.h"
 #include "zip_component/engine_errors.h"
 #include "zip_component/unique_name.h"
@@ -18,14 +19,13 @@ constexpr uint32_t kBufferSize = 65535;
 constexpr char kNoEntries[] = "No file or folder exists in given zip file";
 constexpr char kPasswordRequired[] = "Password required to extract given zip file";
 
-// Opens the archive; false (with the archive closed again) when it cannot be opened or its
-// central directory cannot be read.
-bool OpenArchive(CZipArchive& archive, const std::string& path, int mode) {
+// Opens the archive; false (with nothing left open) when it cannot be opened or its central
+// directory cannot be read.
+bool OpenArchive(CZipArchive& archive, const std::string& path, CZipArchive::OpenMode mode) {
   try {
     archive.Open(path, mode, 0);
     return true;
   } catch (...) {
-    archive.Close(true);
     return false;
   }
 }
@@ -34,7 +34,7 @@ EntryDescription Describe(const CZipEntryHeader& header, std::string saved_name)
   EntryDescription item;
   item.name = header.GetFileName();
   item.type = header.IsDirectory() ? "Dir" : "File";
-  item.size = static_cast<int32_t>(header.uncompressed_size_);
+  item.size = static_cast<int32_t>(header.GetUncompressedSize());
   item.saved_name = std::move(saved_name);
   item.password_required = header.IsEncrypted() ? "Yes" : "No";
   return item;
@@ -45,10 +45,12 @@ bool TryExtract(CZipArchive& archive, int index, const std::string& folder, bool
                 const std::string& new_name, const std::string& password) {
   try {
     if (!password.empty()) archive.SetPassword(password);
-    return archive.ExtractFile(index, folder, keep_folders, new_name, kBufferSize);
+    const auto path_mode =
+        keep_folders ? CZipArchive::PathMode::kKeepFolders : CZipArchive::PathMode::kNameOnly;
+    return archive.ExtractFile(index, folder, path_mode, new_name, kBufferSize);
   } catch (...) {
     try {
-      archive.CloseFile({}, true);
+      archive.AbandonFile();
     } catch (...) {
       // The entry is given up either way.
     }
@@ -73,11 +75,9 @@ std::string ExtractUnique(CZipArchive& archive, int index, const std::string& na
   // The entry's name becomes part of the folder the engine writes into, where the engine's own
   // check of the name no longer sees it: a ".." would leave the target folder.
   if (HasParentComponent(name)) return "";
-  const std::string free_path =
-      MakeUniqueName(std::string(WithoutTrailingSlashes(settings.target_path)) + "/" + name);
-  const size_t slash = free_path.rfind('/');
-  const std::string folder = free_path.substr(0, slash);
-  const std::string last = free_path.substr(slash + 1);
+  const std::string free_path = MakeUniqueName(platform::JoinPath(settings.target_path, name));
+  const std::string folder(platform::ParentFolder(free_path));
+  const std::string last(platform::LastComponent(free_path));
   if (!TryExtract(archive, index, folder, false, last, settings.password)) return "";
   return last;
 }
@@ -116,7 +116,6 @@ std::string DescribeEntries(const ZipSettings& settings, bool extract,
     items->push_back(Describe(header, std::move(saved_name)));
   }
   std::reverse(items->begin(), items->end());
-  archive.Close(true);
   return "";
 }
 
@@ -136,25 +135,16 @@ std::string RunExtract(const ZipSettings& settings) {
     return CannotOpenMessage(settings.zip_file);
   }
   const int count = archive.GetCount();
-  if (count == 0) {
-    archive.Close(true);
-    return kNoEntries;
-  }
+  if (count == 0) return kNoEntries;
   for (int i = 0; i < count; ++i) {
     CZipEntryHeader header;
     if (!archive.GetFileInfo(header, i)) continue;
-    const std::string file_name = header.GetFileName();
-    const std::string_view name = platform::TrimView(file_name);
-    for (const std::string& item : settings.files) {
-      if (!platform::EqualsNoCase(platform::TrimView(item), name)) continue;
-      if (!TryExtract(archive, i, settings.target_path, true, {}, settings.password) &&
-          header.IsEncrypted()) {
-        archive.Close(true);
-        return kPasswordRequired;
-      }
+    if (!NamedInList(header.GetFileName(), settings.files)) continue;
+    if (!TryExtract(archive, i, settings.target_path, true, {}, settings.password) &&
+        header.IsEncrypted()) {
+      return kPasswordRequired;
     }
   }
-  archive.Close(true);
   return "";
 }
 
@@ -164,10 +154,7 @@ std::string RunDelete(const ZipSettings& settings) {
     return CannotOpenMessage(settings.zip_file);
   }
   const int count = archive.GetCount();
-  if (count == 0) {
-    archive.Close(true);
-    return kNoEntries;
-  }
+  if (count == 0) return kNoEntries;
   std::vector<int> marked;
   for (int i = 0; i < count; ++i) {
     CZipEntryHeader header;
@@ -179,10 +166,8 @@ std::string RunDelete(const ZipSettings& settings) {
     if (!marked.empty()) archive.DeleteFiles(marked);
     archive.Close();
   } catch (...) {
-    std::string message =
-        "Cannot delete entries from zip file " + settings.zip_file + ": " + DescribeCurrentError();
-    archive.Close(true);
-    return message;
+    // The archive is abandoned as it goes out of scope.
+    return "Cannot delete entries from zip file " + settings.zip_file + ": " + DescribeCurrentError();
   }
   return "";
 }

@@ -49,20 +49,16 @@ std::string CheckArguments(Operation operation, const ZipSettings& settings) {
   return "";
 }
 
-// The gate sees only what the operation's method touches.
 bool DecideFor(Operation operation, ZipObjectState& state) {
   const ZipSettings& settings = state.settings;
-  PermissionRequest request;
-  request.component = kComponentName;
-  request.method = MethodName(static_cast<int>(operation));
-  request.archive_path = settings.zip_file;
-  if (operation == Operation::kUnZip || operation == Operation::kExtract) {
-    request.target_path = settings.target_path;
-  }
-  if (operation == Operation::kZip) {
-    request.files = &settings.files;
-    request.folders = &settings.folders;
-  }
+  const PermissionRequest request{
+      .component = kComponentName,
+      .method = MethodName(static_cast<int>(operation)),
+      .paths = {.archive_path = settings.zip_file,
+                .target_path = settings.target_path,
+                .files = &settings.files,
+                .folders = &settings.folders},
+  };
   return DecidePermission(request, state.policy_files, &state.error_reason);
 }
 
@@ -92,7 +88,6 @@ std::string_view MethodName(int operation_number) {
 }
 
 bool RunOperation(Operation operation, ZipObjectState& state, std::vector<EntryDescription>* items) {
-  state.operation_number = static_cast<int>(operation);
   std::string reason = PrepareCall(state);
   if (reason.empty()) reason = CheckArguments(operation, state.settings);
   if (!reason.empty()) {

@@ -1,7 +1,7 @@
-// The fixed sequence every ZIP operation runs through: record the operation number,
-// PrepareCall (trim ZipFile, look up the policy files), CheckArguments, the permission
-// decision, the operation itself, and the error convention (IsError 1 with ErrorReason on
-// failure; IsError 0 on success, an older ErrorReason left as it was).
+// The fixed sequence every ZIP operation runs through: PrepareCall (trim ZipFile, look up the
+// policy files), CheckArguments, the permission decision, the operation itself, and the error
+// convention (IsError 1 with ErrorReason on failure; IsError 0 on success, an older
+// ErrorReason left as it was).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,6 @@ struct ZipObjectState {
   ZipSettings settings;
   std::string error_reason;
   int16_t error_flag = 0;
-  int operation_number = -1;
   PolicyFiles policy_files;
 };
 

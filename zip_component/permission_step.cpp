@@ -27,7 +27,7 @@ bool DecidePermission(const PermissionRequest& request, const PolicyFiles& files
   const sentrel::SentrelGateInputs inputs{
       .component = request.component,
       .method = request.method,
-      .paths = {request.archive_path, request.target_path, request.files, request.folders},
+      .paths = request.paths,
       .policy_files_present = !files.bypass,
       .admin_ini = files.admin_ini_path,
       .website_ini = files.website_ini_path,

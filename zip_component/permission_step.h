@@ -10,7 +10,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "sentrel/path_confinement.h"
 
 namespace quarnix::qelzip {
 
@@ -24,16 +25,12 @@ struct PolicyFiles {
 // The first half: replaces *files with the result of a fresh lookup.
 void LookUpPolicyFiles(PolicyFiles* files);
 
-// The inputs an operation hands to the gate. Inputs the operation's method does not have the
-// gate examine are left empty: for "Zip" the target path, for "UnZip" and "Extract" the lists,
-// for "List" and "Delete" everything but the archive path.
+// The inputs an operation hands to the gate: every path the call holds. Which of them are
+// examined for the method is the Sentrel's rule (sentrel::MethodPaths).
 struct PermissionRequest {
-  std::string_view component;     // "QelZIP"
-  std::string_view method;        // "Zip", "UnZip", "List", "Extract" or "Delete"
-  std::string_view archive_path;  // the trimmed ZipFile
-  std::string_view target_path;   // TargetPath
-  const std::vector<std::string>* files = nullptr;    // the files list (Zip only)
-  const std::vector<std::string>* folders = nullptr;  // the folders list (Zip only)
+  std::string_view component;  // "QelZIP"
+  std::string_view method;     // "Zip", "UnZip", "List", "Extract" or "Delete"
+  sentrel::MethodPaths paths;  // the trimmed ZipFile, TargetPath, the files and folders lists
 };
 
 // The second half: true to go on with the operation. False means refused; *error_reason then

@@ -1,4 +1,4 @@
-// Free names for UnZip's unique naming, and the path trimming the operations share.
+// Free names for UnZip's unique naming.
 #pragma once
 
 #include <string>
@@ -10,8 +10,5 @@ namespace quarnix::qelzip {
 // "base" + N ("." + extension) beside it, N = 0, 1, 2, ..., the name split at its first ".":
 // report.txt gives report0.txt, data.tar.gz data0.tar.gz, README README0.
 std::string MakeUniqueName(std::string_view path);
-
-// `path` without its trailing "/" characters.
-std::string_view WithoutTrailingSlashes(std::string_view path);
 
 }  // namespace quarnix::qelzip

@@ -5,9 +5,9 @@
 
 #include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
+#include "platform/path/path.h"
 #include "shared/system_helpers.h"
 #include "zip_component/engine_errors.h"
-#include "zip_component/unique_name.h"
 #include "zip_engine/zip_archive.h"
 
 namespace quarnix::qelzip {
@@ -21,15 +21,18 @@ constexpr uint32_t kBufferSize = 65535;
 void AddFile(CZipArchive& archive, const std::string& path, bool keep_folders, bool top,
              const std::string& password) {
   if (!password.empty()) archive.SetPassword(password);
-  archive.AddNewFile(path, keep_folders, top, kLevel, kBufferSize);
+  archive.AddNewFile(path,
+                     keep_folders ? CZipArchive::PathMode::kKeepFolders : CZipArchive::PathMode::kNameOnly,
+                     top ? CZipArchive::FolderEntry::kSkipTop : CZipArchive::FolderEntry::kAdd, kLevel,
+                     kBufferSize);
 }
 
 // The folder's own entry, its files in search order, then each sub-folder depth first.
 void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep_folders,
                    bool top, const std::string& password, bool sub_folders) {
-  const std::string folder(WithoutTrailingSlashes(folder_path));
+  const std::string folder(platform::WithoutTrailingSlashes(folder_path));
   std::vector<platform::FoundFile> found;
-  platform::FindFiles(folder + "/*.*", &found);
+  platform::FindFiles(platform::JoinPath(folder, "*.*"), &found);
   AddFile(archive, folder, keep_folders, top, password);
 
   struct SubFolder {
@@ -39,7 +42,7 @@ void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep
   std::vector<SubFolder> sub;
   for (const platform::FoundFile& entry : found) {
     if (entry.name == "." || entry.name == "..") continue;
-    std::string path = folder + "/" + entry.name;
+    std::string path = platform::JoinPath(folder, entry.name);
     // A linked file is left out: the folder a script may zip holds the link, not what it
     // leads to, which may be another site's file.
     const bool is_link = platform::IsSymbolicLink(path);
@@ -67,12 +70,11 @@ std::string RunZip(const ZipSettings& settings) {
   const bool keep_folders = settings.use_path != 0;
   const bool append =
       settings.create_new == 0 && shared::SystemHelpers::FileExists(settings.zip_file);
-  const int mode = append ? CZipArchive::kOpen : CZipArchive::kCreate;
+  const CZipArchive::OpenMode mode = append ? CZipArchive::kOpen : CZipArchive::kCreate;
   CZipArchive archive;
   try {
     archive.Open(settings.zip_file, mode, 0);
   } catch (...) {
-    archive.Close(true);
     return CannotOpenMessage(settings.zip_file);
   }
   try {
@@ -85,9 +87,8 @@ std::string RunZip(const ZipSettings& settings) {
     }
     archive.Close();
   } catch (...) {
-    std::string message = "Cannot write zip file " + settings.zip_file + ": " + DescribeCurrentError();
-    archive.Close(true);
-    return message;
+    // The archive is abandoned as it goes out of scope: the complete entries stay.
+    return "Cannot write zip file " + settings.zip_file + ": " + DescribeCurrentError();
   }
   return "";
 }

@@ -19,7 +19,7 @@ constexpr size_t kReadBlockSize = 262144;
 
 void CZipCentralDirectory::Init(CZipStorage* storage) {
   storage_ = storage;
-  Clear(true);
+  Clear();
   bytes_before_ = 0;
   on_disk_ = false;
   this_disk_ = disk_with_cd_ = entries_on_disk_ = total_entries_ = 0;
@@ -27,14 +27,16 @@ void CZipCentralDirectory::Init(CZipStorage* storage) {
   end_position_ = 0;
 }
 
-void CZipCentralDirectory::Clear(bool everything) {
+void CZipCentralDirectory::Clear() {
+  ClearCurrent();
+  headers_.clear();
+  headers_.shrink_to_fit();
+  comment_.Release();
+}
+
+void CZipCentralDirectory::ClearCurrent() {
   current_ = -1;
   local_extra_field_.Release();
-  if (everything) {
-    headers_.clear();
-    headers_.shrink_to_fit();
-    comment_.Release();
-  }
 }
 
 uint64_t CZipCentralDirectory::LocateEndRecord() {
@@ -49,7 +51,7 @@ uint64_t CZipCentralDirectory::LocateEndRecord() {
     to = std::min<uint64_t>(done + kSearchBlockSize, limit);
     size_t count = static_cast<size_t>(to - done);
     storage_->Seek(length - to);
-    storage_->Read(block.data(), count, true);
+    storage_->Read(block.data(), count, CZipStorage::ReadSpan::kThisVolume);
     // The match nearest the end of the file wins.
     for (size_t i = count >= 4 ? count - 4 + 1 : 0; i-- > 0;) {
       if (ReadLe32(block.data() + i) == kEndSignature) return length - to + i;
@@ -65,7 +67,7 @@ void CZipCentralDirectory::Read() {
   uint64_t position = LocateEndRecord();
   storage_->Seek(position);
   uint8_t record[kEndFixedSize];
-  storage_->Read(record, sizeof(record), true);
+  storage_->Read(record, sizeof(record), CZipStorage::ReadSpan::kThisVolume);
   this_disk_ = ReadLe16(record + 4);
   disk_with_cd_ = ReadLe16(record + 6);
   entries_on_disk_ = ReadLe16(record + 8);
@@ -86,7 +88,7 @@ void CZipCentralDirectory::Read() {
     throw CZipException(kCauseBadZipFile, path);
   }
   comment_.Allocate(comment_length);
-  storage_->Read(comment_.data(), comment_length, true);
+  storage_->Read(comment_.data(), comment_length, CZipStorage::ReadSpan::kThisVolume);
   bytes_before_ = single ? position - size_ - offset_ : 0;
   if ((size_ == 0) != (total_entries_ == 0)) throw CZipException(kCauseBadZipFile, path);
   on_disk_ = true;
@@ -114,7 +116,7 @@ void CZipCentralDirectory::ReadHeaders() {
     begin = 0;
     size_t want = static_cast<size_t>(std::min<uint64_t>(window.size() - end, unread));
     if (want != 0) {
-      storage_->Read(window.data() + end, want, true);
+      storage_->Read(window.data() + end, want, CZipStorage::ReadSpan::kThisVolume);
       end += want;
       unread -= want;
     }
@@ -130,7 +132,7 @@ void CZipCentralDirectory::ReadHeaders() {
     if (header.ReadCentral(window.data() + begin, end - begin) != record_size) {
       throw CZipException(kCauseBadZipFile, path);
     }
-    header.ConvertName(false);
+    header.ConvertName(CZipEntryHeader::NameForm::kMemory);
     begin += record_size;
   }
   // The records must fill the directory exactly: a count and a size that disagree mean damage.
@@ -141,13 +143,13 @@ void CZipCentralDirectory::OpenFile(int index) {
   current_ = index;
   const CZipEntryHeader& entry = headers_[index];
   const std::string path = storage_->GetCurrentPath();
-  storage_->ChangeDisk(entry.disk_number_start_);
-  storage_->Seek(entry.local_header_offset_ + bytes_before_);
+  storage_->ChangeDisk(entry.GetDiskNumberStart());
+  storage_->Seek(entry.GetLocalHeaderOffset() + bytes_before_);
   uint16_t extra_length = 0;
   if (!entry.CheckLocal(*storage_, extra_length)) throw CZipException(kCauseBadZipFile, path);
   local_extra_field_.Allocate(extra_length);
-  storage_->Read(local_extra_field_.data(), extra_length, true);
-  if (storage_->GetCurrentDisk() != entry.disk_number_start_) {
+  storage_->Read(local_extra_field_.data(), extra_length, CZipStorage::ReadSpan::kThisVolume);
+  if (storage_->GetCurrentDisk() != entry.GetDiskNumberStart()) {
     throw CZipException(kCauseBadZipFile, path);
   }
 }
@@ -156,18 +158,18 @@ void CZipCentralDirectory::CloseFile() {
   const CZipEntryHeader* entry = current();
   if (entry != nullptr && entry->HasDescriptor()) {
     uint8_t descriptor[16];
-    storage_->Read(descriptor, 4, false);
+    storage_->Read(descriptor, 4, CZipStorage::ReadSpan::kAcrossVolumes);
     // Without its optional signature the descriptor starts with the CRC.
     size_t start = ReadLe32(descriptor) == kDescriptorSignature ? 4 : 0;
-    storage_->Read(descriptor + 4, start == 4 ? 12 : 8, false);
-    if (ReadLe32(descriptor + start) != entry->crc32_ ||
-        ReadLe32(descriptor + start + 4) != entry->compressed_size_ ||
-        ReadLe32(descriptor + start + 8) != entry->uncompressed_size_) {
-      Clear(false);
+    storage_->Read(descriptor + 4, start == 4 ? 12 : 8, CZipStorage::ReadSpan::kAcrossVolumes);
+    if (ReadLe32(descriptor + start) != entry->GetCrc32() ||
+        ReadLe32(descriptor + start + 4) != entry->GetCompressedSize() ||
+        ReadLe32(descriptor + start + 8) != entry->GetUncompressedSize()) {
+      ClearCurrent();
       throw CZipException(kCauseBadZipFile, storage_->GetCurrentPath());
     }
   }
-  Clear(false);
+  ClearCurrent();
 }
 
 void CZipCentralDirectory::AddNewFile(const CZipEntryHeader& header) {
@@ -180,9 +182,9 @@ void CZipCentralDirectory::AddNewFile(const CZipEntryHeader& header) {
 void CZipCentralDirectory::CloseNewFile() {
   CZipEntryHeader& entry = headers_[current_];
   uint8_t values[12];
-  WriteLe32(values, entry.crc32_);
-  WriteLe32(values + 4, entry.compressed_size_);
-  WriteLe32(values + 8, entry.uncompressed_size_);
+  WriteLe32(values, entry.GetCrc32());
+  WriteLe32(values + 4, entry.GetCompressedSize());
+  WriteLe32(values + 8, entry.GetUncompressedSize());
   if (entry.HasDescriptor()) {
     uint8_t signature[4];
     WriteLe32(signature, kDescriptorSignature);
@@ -191,7 +193,7 @@ void CZipCentralDirectory::CloseNewFile() {
   }
   // The local header carries the values too (an encrypted entry in both places), so readers
   // that ignore descriptors still find them.
-  storage_->Seek(entry.local_header_offset_ + bytes_before_ + 14);
+  storage_->Seek(entry.GetLocalHeaderOffset() + bytes_before_ + 14);
   storage_->Write(values, sizeof(values));
   storage_->Flush();
   current_ = -1;
@@ -212,17 +214,17 @@ void CZipCentralDirectory::Write() {
   uint64_t position = storage_->SeekToEnd();
   if (position < bytes_before_) throw CZipException(kCauseBadZipFile, path);
   uint64_t offset = position - bytes_before_;
-  for (CZipEntryHeader& header : headers_) header.ConvertName(true);
+  for (CZipEntryHeader& header : headers_) header.ConvertName(CZipEntryHeader::NameForm::kDisk);
   uint64_t size = 0;
   for (const CZipEntryHeader& header : headers_) size += header.GetSize();
   // Checked before anything is written: offsets and sizes have 32 bits.
   if (offset + size + kEndFixedSize + comment_.size() > kMaxArchiveOffset) {
-    for (CZipEntryHeader& header : headers_) header.ConvertName(false);
+    for (CZipEntryHeader& header : headers_) header.ConvertName(CZipEntryHeader::NameForm::kMemory);
     throw CZipException(kCauseGeneric, path,
                         "The archive would grow past 4 GiB, which the ZIP format without ZIP64 cannot hold");
   }
   for (const CZipEntryHeader& header : headers_) header.WriteCentral(*storage_);
-  for (CZipEntryHeader& header : headers_) header.ConvertName(false);
+  for (CZipEntryHeader& header : headers_) header.ConvertName(CZipEntryHeader::NameForm::kMemory);
   this_disk_ = disk_with_cd_ = 0;
   total_entries_ = entries_on_disk_ = static_cast<uint16_t>(headers_.size());
   size_ = static_cast<uint32_t>(size);

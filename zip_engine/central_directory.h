@@ -23,9 +23,10 @@ class CZipCentralDirectory {
   void Init(CZipStorage* storage);
   // Loads the end record and every header; raises cause 10 or 18 on a damaged archive.
   void Read();
-  // Releases the current header and the local extra field; with `everything` also the
-  // headers and the comment.
-  void Clear(bool everything = true);
+  // Releases the headers, the comment, the current header and the local extra field.
+  void Clear();
+  // Releases the current header and the local extra field only.
+  void ClearCurrent();
   int GetCount() const { return static_cast<int>(headers_.size()); }
   bool IsValidIndex(int index) const { return index >= 0 && index < GetCount(); }
 
@@ -55,6 +56,19 @@ class CZipCentralDirectory {
   bool on_disk() const { return on_disk_; }
   const CZipBuffer& local_extra_field() const { return local_extra_field_; }
 
+  // The end record's values (as read, or as last written).
+  uint16_t this_disk() const { return this_disk_; }
+  uint16_t disk_with_cd() const { return disk_with_cd_; }
+  uint16_t entries_on_disk() const { return entries_on_disk_; }
+  uint16_t total_entries() const { return total_entries_; }
+  uint32_t size() const { return size_; }
+  uint32_t offset() const { return offset_; }
+  const CZipBuffer& comment() const { return comment_; }
+  uint64_t end_position() const { return end_position_; }
+
+ private:
+  void ReadHeaders();
+
   uint16_t this_disk_ = 0;
   uint16_t disk_with_cd_ = 0;
   uint16_t entries_on_disk_ = 0;
@@ -63,9 +77,6 @@ class CZipCentralDirectory {
   uint32_t offset_ = 0;
   CZipBuffer comment_;
   uint64_t end_position_ = 0;
-
- private:
-  void ReadHeaders();
 
   CZipStorage* storage_ = nullptr;
   std::vector<CZipEntryHeader> headers_;

@@ -18,7 +18,7 @@ class CentralDirectoryTest : public ::testing::Test {
   // Opens `bytes` as an archive file and reads its central directory.
   void ReadBytes(const std::string& bytes) {
     path_ = folder_.WriteFile("a.zip", bytes);
-    storage_.Open(path_, 1, 0);
+    storage_.Open(path_, CZipStorage::kOpenReadOnly, 0);
     directory_.Init(&storage_);
     directory_.Read();
   }
@@ -58,7 +58,7 @@ TEST_F(CentralDirectoryTest, EndRecordSearch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    storage_.Close(true);
+    storage_.Abandon();
     if (c.count < 0) {
       EXPECT_EQ(CauseOfReading(c.bytes), kCauseCentralDirNotFound);
     } else {
@@ -74,18 +74,18 @@ TEST_F(CentralDirectoryTest, SignatureInsideTheCommentWinsAsTheLastMatch) {
   const std::string bytes = BuildArchive({{"a.txt", "alpha"}}, comment);
   ReadBytes(bytes);
   EXPECT_EQ(directory_.GetCount(), 0);
-  EXPECT_EQ(directory_.end_position_, bytes.size() - 22);
+  EXPECT_EQ(directory_.end_position(), bytes.size() - 22);
 }
 
 TEST_F(CentralDirectoryTest, BytesBeforeTheArchiveAreCounted) {
   std::string stub(1000, 'S');
   ReadBytes(BuildArchive({{"a.txt", "alpha"}, {"b.txt", "beta"}}, "note", stub));
   EXPECT_EQ(directory_.bytes_before(), 1000u);
-  EXPECT_EQ(directory_.header(0).local_header_offset_, 0u);
-  EXPECT_EQ(directory_.comment_.view(), "note");
+  EXPECT_EQ(directory_.header(0).GetLocalHeaderOffset(), 0u);
+  EXPECT_EQ(directory_.comment().view(), "note");
   directory_.OpenFile(1);
   char data[4];
-  storage_.Read(data, 4, true);
+  storage_.Read(data, 4, CZipStorage::ReadSpan::kThisVolume);
   EXPECT_EQ(std::string(data, 4), "beta");
 }
 
@@ -126,7 +126,7 @@ TEST_F(CentralDirectoryTest, DamagedDirectoriesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    storage_.Close(true);
+    storage_.Abandon();
     EXPECT_EQ(CauseOfReading(c.bytes), c.cause);
   }
 }
@@ -134,14 +134,14 @@ TEST_F(CentralDirectoryTest, DamagedDirectoriesAreRefused) {
 TEST_F(CentralDirectoryTest, WriteMakesTheRecordsItRead) {
   const std::string original = BuildArchive({{"a.txt", "alpha"}, {"\x84.txt", "beta"}}, "comment");
   path_ = folder_.WriteFile("a.zip", original);
-  storage_.Open(path_, 0, 0);
+  storage_.Open(path_, CZipStorage::kOpen, 0);
   directory_.Init(&storage_);
   directory_.Read();
   directory_.Write();  // unchanged: nothing written
   EXPECT_EQ(folder_.ReadFile("a.zip"), original);
   directory_.RemoveFromDisk();
   directory_.Write();
-  storage_.Close(false);
+  storage_.Close();
   EXPECT_EQ(folder_.ReadFile("a.zip"), original);
 }
 

@@ -1,7 +1,5 @@
 #include "zip_engine/extract_path.h"
 
-#include <filesystem>
-
 #include "platform/file/file_attributes.h"
 
 namespace quarnix::zip {
@@ -49,14 +47,13 @@ bool ReachesThroughLink(const std::string& root, std::string_view part) {
     path += '/';
     path += component;
     // One look at the path itself per component: many small entries make this a hot path.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-    if (std::filesystem::is_symlink(status)) {
+    const platform::LinkStatus status = platform::GetLinkStatus(path);
+    if (status == platform::LinkStatus::kLink) {
       link = true;
       return false;
     }
     // Below a missing path nothing exists, so nothing can be a link.
-    return std::filesystem::exists(status);
+    return status != platform::LinkStatus::kMissing;
   });
   return link;
 }

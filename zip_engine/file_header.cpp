@@ -21,10 +21,12 @@ void ReplaceBackslashes(std::string& name) { std::replace(name.begin(), name.end
 constexpr uint16_t kMadeByDos = 20;
 constexpr uint16_t kMadeByNtfs = (11 << 8) | 20;
 
+}  // namespace
+
 // The name as it goes to disk (the memory form is UTF-8 with "/"), with bit 11 added to
 // `flags` when code page 437 cannot hold it.
-std::string DiskName(const CZipEntryHeader& header, uint16_t& flags) {
-  std::string name(header.file_name_.view());
+std::string CZipEntryHeader::DiskName(uint16_t& flags) const {
+  std::string name(file_name_.view());
   ReplaceBackslashes(name);
   std::string cp437;
   if ((flags & kFlagUtf8Name) == 0) {
@@ -35,19 +37,17 @@ std::string DiskName(const CZipEntryHeader& header, uint16_t& flags) {
     }
   }
   // Other tools know a folder entry by its trailing "/", not by its attributes.
-  if (header.IsDirectory() && header.folder_slash_on_disk_ && !name.ends_with('/')) name += '/';
+  if (IsDirectory() && folder_slash_on_disk_ && !name.ends_with('/')) name += '/';
   return name;
 }
-
-}  // namespace
 
 void CZipEntryHeader::SetTime(std::time_t time) { platform::TimeToDos(time, date_, time_); }
 
 std::time_t CZipEntryHeader::GetTime() const { return platform::DosToTime(date_, time_); }
 
-void CZipEntryHeader::ConvertName(bool to_disk) {
-  if (to_disk) {
-    file_name_.Assign(DiskName(*this, flags_));
+void CZipEntryHeader::ConvertName(NameForm form) {
+  if (form == NameForm::kDisk) {
+    file_name_.Assign(DiskName(flags_));
     return;
   }
   std::string name(file_name_.view());
@@ -119,14 +119,14 @@ size_t CZipEntryHeader::WriteCentral(CZipStorage& storage) const {
 
 bool CZipEntryHeader::CheckLocal(CZipStorage& storage, uint16_t& extra_length) const {
   uint8_t record[kLocalFixedSize];
-  storage.Read(record, sizeof(record), true);
+  storage.Read(record, sizeof(record), CZipStorage::ReadSpan::kThisVolume);
   if (ReadLe32(record) != kLocalSignature) return false;
   if (ReadLe16(record + 6) != flags_) return false;
   uint16_t method = ReadLe16(record + 8);
   if (method != method_ || (method != 0 && method != 8)) return false;
   uint16_t name_length = ReadLe16(record + 26);
   uint16_t flags = flags_;
-  if (name_length != DiskName(*this, flags).size()) return false;
+  if (name_length != DiskName(flags).size()) return false;
   if (!HasDescriptor() &&
       (ReadLe32(record + 14) != crc32_ || ReadLe32(record + 18) != compressed_size_ ||
        ReadLe32(record + 22) != uncompressed_size_)) {
@@ -134,7 +134,7 @@ bool CZipEntryHeader::CheckLocal(CZipStorage& storage, uint16_t& extra_length) c
   }
   if (name_length != 0) {
     CZipBuffer name(name_length);
-    storage.Read(name.data(), name.size(), true);
+    storage.Read(name.data(), name.size(), CZipStorage::ReadSpan::kThisVolume);
   }
   extra_length = ReadLe16(record + 28);
   return true;

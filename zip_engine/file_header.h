@@ -31,6 +31,9 @@ inline constexpr uint32_t kAttributeArchive = 0x20;
 
 class CZipEntryHeader {
  public:
+  // Which way ConvertName turns the name.
+  enum class NameForm { kMemory, kDisk };
+
   CZipEntryHeader() = default;
 
   bool IsEncrypted() const { return (flags_ & kFlagEncrypted) != 0; }
@@ -40,15 +43,47 @@ class CZipEntryHeader {
   size_t GetSize() const { return kCentralFixedSize + file_name_.size() + extra_field_.size() + comment_.size(); }
 
   std::string GetFileName() const { return std::string(file_name_.view()); }
+  std::string_view GetFileNameView() const { return file_name_.view(); }
   void SetFileName(std::string_view name) { file_name_.Assign(name); }
 
   // DOS date and time <-> local calendar time.
   void SetTime(std::time_t time);
   std::time_t GetTime() const;
 
-  // to_disk: UTF-8 -> CP437 (or UTF-8 with bit 11), "\" -> "/", and a folder's trailing "/";
+  uint16_t GetVersionMadeBy() const { return version_made_by_; }
+  void SetVersionMadeBy(uint16_t version) { version_made_by_ = version; }
+  uint16_t GetVersionNeeded() const { return version_needed_; }
+  void SetVersionNeeded(uint16_t version) { version_needed_ = version; }
+  uint16_t GetFlags() const { return flags_; }
+  void SetFlags(uint16_t flags) { flags_ = flags; }
+  uint16_t GetMethod() const { return method_; }
+  void SetMethod(uint16_t method) { method_ = method; }
+  uint16_t GetDosTime() const { return time_; }
+  void SetDosTime(uint16_t time) { time_ = time; }
+  uint16_t GetDosDate() const { return date_; }
+  void SetDosDate(uint16_t date) { date_ = date; }
+  uint32_t GetCrc32() const { return crc32_; }
+  void SetCrc32(uint32_t crc) { crc32_ = crc; }
+  uint32_t GetCompressedSize() const { return compressed_size_; }
+  void SetCompressedSize(uint32_t size) { compressed_size_ = size; }
+  uint32_t GetUncompressedSize() const { return uncompressed_size_; }
+  void SetUncompressedSize(uint32_t size) { uncompressed_size_ = size; }
+  uint16_t GetDiskNumberStart() const { return disk_number_start_; }
+  void SetDiskNumberStart(uint16_t disk) { disk_number_start_ = disk; }
+  uint16_t GetInternalAttributes() const { return internal_attributes_; }
+  void SetInternalAttributes(uint16_t attributes) { internal_attributes_ = attributes; }
+  uint32_t GetExternalAttributes() const { return external_attributes_; }
+  void SetExternalAttributes(uint32_t attributes) { external_attributes_ = attributes; }
+  uint32_t GetLocalHeaderOffset() const { return local_header_offset_; }
+  void SetLocalHeaderOffset(uint32_t offset) { local_header_offset_ = offset; }
+  const CZipBuffer& GetExtraField() const { return extra_field_; }
+  void SetExtraField(std::string_view bytes) { extra_field_.Assign(bytes); }
+  const CZipBuffer& GetComment() const { return comment_; }
+  void SetComment(std::string_view text) { comment_.Assign(text); }
+
+  // To disk: UTF-8 -> CP437 (or UTF-8 with bit 11), "\" -> "/", and a folder's trailing "/";
   // to memory: CP437 -> UTF-8 unless bit 11 is set, "\" -> "/", a folder's trailing "/" off.
-  void ConvertName(bool to_disk);
+  void ConvertName(NameForm form);
 
   // Parses one central record from `bytes`; returns the bytes used, or 0 when the signature
   // is wrong or the record is longer than `bytes`.
@@ -63,9 +98,12 @@ class CZipEntryHeader {
   // Fills the fields of a new entry before its local header is written: versions 20 (made on
   // NTFS when the name needs bit 11, so that peers honour the bit), method
   // (0 for level 0 and folders, else 8), the deflate option and encryption flags (bit 11 is
-  // kept), zero CRC and sizes (12 bytes of encryption header when `encrypted`). False when the
+  // kept), zero CRC and sizes (12 bytes of encryption header when encrypted). False when the
   // name, extra field or comment is longer than 65535 bytes.
   bool PrepareData(int level, bool encrypted);
+
+ private:
+  std::string DiskName(uint16_t& flags) const;
 
   uint32_t signature_ = kCentralSignature;
   uint16_t version_made_by_ = 0;

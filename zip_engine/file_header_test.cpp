@@ -11,32 +11,32 @@ namespace {
 
 CZipEntryHeader SampleHeader() {
   CZipEntryHeader header;
-  header.version_made_by_ = 20;
-  header.version_needed_ = 20;
-  header.flags_ = 0x0809;
-  header.method_ = 8;
-  header.time_ = 0x6B2C;
-  header.date_ = 0x5A21;
-  header.crc32_ = 0xDEADBEEF;
-  header.compressed_size_ = 1234;
-  header.uncompressed_size_ = 5678;
-  header.disk_number_start_ = 0;
-  header.internal_attributes_ = 1;
-  header.external_attributes_ = 0x21;
-  header.local_header_offset_ = 0x01020304;
+  header.SetVersionMadeBy(20);
+  header.SetVersionNeeded(20);
+  header.SetFlags(0x0809);
+  header.SetMethod(8);
+  header.SetDosTime(0x6B2C);
+  header.SetDosDate(0x5A21);
+  header.SetCrc32(0xDEADBEEF);
+  header.SetCompressedSize(1234);
+  header.SetUncompressedSize(5678);
+  header.SetDiskNumberStart(0);
+  header.SetInternalAttributes(1);
+  header.SetExternalAttributes(0x21);
+  header.SetLocalHeaderOffset(0x01020304);
   header.SetFileName("dir/file.txt");
-  header.extra_field_.Assign("EXTRA");
-  header.comment_.Assign("a comment");
+  header.SetExtraField("EXTRA");
+  header.SetComment("a comment");
   return header;
 }
 
 TEST(FileHeaderTest, CentralRecordRoundTrips) {
   quarnix::testing::TempFolder folder;
   CZipStorage storage;
-  storage.Open(folder.Join("h.bin"), 2, 0);
+  storage.Open(folder.Join("h.bin"), CZipStorage::kCreate, 0);
   CZipEntryHeader header = SampleHeader();
   EXPECT_EQ(header.WriteCentral(storage), 46u + 12 + 5 + 9);
-  storage.Close(false);
+  storage.Close();
   std::string bytes = folder.ReadFile("h.bin");
   ASSERT_EQ(bytes.size(), header.GetSize());
   EXPECT_EQ(bytes.substr(0, 4), "PK\x01\x02");
@@ -44,16 +44,16 @@ TEST(FileHeaderTest, CentralRecordRoundTrips) {
   CZipEntryHeader read;
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   EXPECT_EQ(read.ReadCentral(data, bytes.size()), bytes.size());
-  EXPECT_EQ(read.flags_, header.flags_);
-  EXPECT_EQ(read.crc32_, header.crc32_);
-  EXPECT_EQ(read.compressed_size_, 1234u);
-  EXPECT_EQ(read.uncompressed_size_, 5678u);
-  EXPECT_EQ(read.internal_attributes_, 1);
-  EXPECT_EQ(read.external_attributes_, 0x21u);
-  EXPECT_EQ(read.local_header_offset_, 0x01020304u);
+  EXPECT_EQ(read.GetFlags(), header.GetFlags());
+  EXPECT_EQ(read.GetCrc32(), header.GetCrc32());
+  EXPECT_EQ(read.GetCompressedSize(), 1234u);
+  EXPECT_EQ(read.GetUncompressedSize(), 5678u);
+  EXPECT_EQ(read.GetInternalAttributes(), 1);
+  EXPECT_EQ(read.GetExternalAttributes(), 0x21u);
+  EXPECT_EQ(read.GetLocalHeaderOffset(), 0x01020304u);
   EXPECT_EQ(read.GetFileName(), "dir/file.txt");
-  EXPECT_EQ(read.extra_field_.view(), "EXTRA");
-  EXPECT_EQ(read.comment_.view(), "a comment");
+  EXPECT_EQ(read.GetExtraField().view(), "EXTRA");
+  EXPECT_EQ(read.GetComment().view(), "a comment");
   // A record cut short or with another signature is not read.
   EXPECT_EQ(read.ReadCentral(data, bytes.size() - 1), 0u);
   bytes[0] = 'X';
@@ -63,15 +63,15 @@ TEST(FileHeaderTest, CentralRecordRoundTrips) {
 TEST(FileHeaderTest, LocalHeaderIsCheckedAgainstTheCentralOne) {
   quarnix::testing::TempFolder folder;
   CZipEntryHeader header = SampleHeader();
-  header.flags_ = 0;
-  header.ConvertName(true);
+  header.SetFlags(0);
+  header.ConvertName(CZipEntryHeader::NameForm::kDisk);
   {
     CZipStorage storage;
-    storage.Open(folder.Join("l.bin"), 2, 0);
+    storage.Open(folder.Join("l.bin"), CZipStorage::kCreate, 0);
     header.WriteLocal(storage);
-    storage.Close(false);
+    storage.Close();
   }
-  header.ConvertName(false);
+  header.ConvertName(CZipEntryHeader::NameForm::kMemory);
   struct Case {
     const char* name;
     void (*change)(CZipEntryHeader&);
@@ -79,10 +79,10 @@ TEST(FileHeaderTest, LocalHeaderIsCheckedAgainstTheCentralOne) {
   };
   const Case cases[] = {
       {"same", [](CZipEntryHeader&) {}, true},
-      {"other flags", [](CZipEntryHeader& h) { h.flags_ = 1; }, false},
-      {"other method", [](CZipEntryHeader& h) { h.method_ = 0; }, false},
-      {"other crc", [](CZipEntryHeader& h) { h.crc32_ = 1; }, false},
-      {"other size", [](CZipEntryHeader& h) { h.compressed_size_ = 1; }, false},
+      {"other flags", [](CZipEntryHeader& h) { h.SetFlags(1); }, false},
+      {"other method", [](CZipEntryHeader& h) { h.SetMethod(0); }, false},
+      {"other crc", [](CZipEntryHeader& h) { h.SetCrc32(1); }, false},
+      {"other size", [](CZipEntryHeader& h) { h.SetCompressedSize(1); }, false},
       {"other name length", [](CZipEntryHeader& h) { h.SetFileName("dir/file.tx"); }, false},
   };
   for (const Case& c : cases) {
@@ -90,13 +90,13 @@ TEST(FileHeaderTest, LocalHeaderIsCheckedAgainstTheCentralOne) {
     CZipEntryHeader central = header;
     c.change(central);
     CZipStorage storage;
-    storage.Open(folder.Join("l.bin"), 1, 0);
+    storage.Open(folder.Join("l.bin"), CZipStorage::kOpenReadOnly, 0);
     uint16_t extra_length = 0;
     EXPECT_EQ(central.CheckLocal(storage, extra_length), c.passes);
     if (c.passes) {
       EXPECT_EQ(extra_length, 5);
     }
-    storage.Close(true);
+    storage.Abandon();
   }
 }
 
@@ -117,17 +117,17 @@ TEST(FileHeaderTest, NamesConvertBetweenDiskAndMemory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CZipEntryHeader header;
-    header.flags_ = c.flags_before;
+    header.SetFlags(c.flags_before);
     header.SetFileName(c.memory);
-    header.ConvertName(true);
+    header.ConvertName(CZipEntryHeader::NameForm::kDisk);
     EXPECT_EQ(header.GetFileName(), c.disk);
-    EXPECT_EQ(header.flags_, c.flags_after);
-    header.ConvertName(false);
+    EXPECT_EQ(header.GetFlags(), c.flags_after);
+    header.ConvertName(CZipEntryHeader::NameForm::kMemory);
     EXPECT_EQ(header.GetFileName(), c.memory);
   }
   CZipEntryHeader windows;
   windows.SetFileName("dir\\sub\\file.txt");
-  windows.ConvertName(false);
+  windows.ConvertName(CZipEntryHeader::NameForm::kMemory);
   EXPECT_EQ(windows.GetFileName(), "dir/sub/file.txt");
 }
 
@@ -152,20 +152,20 @@ TEST(FileHeaderTest, FolderNamesEndInSlashOnlyOnDisk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CZipEntryHeader header;
-    header.external_attributes_ = c.attributes;
+    header.SetExternalAttributes(c.attributes);
     header.SetFileName(c.disk);
-    header.ConvertName(false);
+    header.ConvertName(CZipEntryHeader::NameForm::kMemory);
     EXPECT_EQ(header.GetFileName(), c.memory);
-    header.ConvertName(true);
+    header.ConvertName(CZipEntryHeader::NameForm::kDisk);
     const bool backslash = c.disk.find('\\') != std::string::npos;
     EXPECT_EQ(header.GetFileName(), backslash ? "dir/" : c.disk);
   }
   CZipEntryHeader added;
-  added.external_attributes_ = kAttributeDirectory;
+  added.SetExternalAttributes(kAttributeDirectory);
   added.SetFileName("new");
-  added.ConvertName(true);
+  added.ConvertName(CZipEntryHeader::NameForm::kDisk);
   EXPECT_EQ(added.GetFileName(), "new/");
-  added.ConvertName(false);
+  added.ConvertName(CZipEntryHeader::NameForm::kMemory);
   EXPECT_EQ(added.GetFileName(), "new");
 }
 
@@ -188,21 +188,21 @@ TEST(FileHeaderTest, PrepareDataSetsMethodAndFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CZipEntryHeader header;
-    header.flags_ = kFlagUtf8Name;
+    header.SetFlags(kFlagUtf8Name);
     header.SetFileName("x");
-    if (c.directory) header.external_attributes_ = kAttributeDirectory;
+    if (c.directory) header.SetExternalAttributes(kAttributeDirectory);
     ASSERT_TRUE(header.PrepareData(c.level, c.encrypted));
-    EXPECT_EQ(header.method_, c.method);
-    EXPECT_EQ(header.flags_, c.flags | kFlagUtf8Name);
-    EXPECT_EQ(header.compressed_size_, c.compressed);
-    EXPECT_EQ(header.version_needed_, 20);
+    EXPECT_EQ(header.GetMethod(), c.method);
+    EXPECT_EQ(header.GetFlags(), c.flags | kFlagUtf8Name);
+    EXPECT_EQ(header.GetCompressedSize(), c.compressed);
+    EXPECT_EQ(header.GetVersionNeeded(), 20);
   }
   // Info-ZIP ignores bit 11 on entries made on MS-DOS; NTFS has the same attributes.
   for (uint16_t flags : {uint16_t{0}, kFlagUtf8Name}) {
     CZipEntryHeader header;
-    header.flags_ = flags;
+    header.SetFlags(flags);
     ASSERT_TRUE(header.PrepareData(-1, false));
-    EXPECT_EQ(header.version_made_by_, flags == 0 ? 20 : 0x0B14) << flags;
+    EXPECT_EQ(header.GetVersionMadeBy(), flags == 0 ? 20 : 0x0B14) << flags;
   }
   CZipEntryHeader too_long;
   too_long.SetFileName(std::string(65536, 'a'));
@@ -214,8 +214,8 @@ TEST(FileHeaderTest, TimeRoundTripsInLocalTime) {
   tzset();
   CZipEntryHeader header;
   header.SetTime(1000000000);  // 2001-09-09 01:46:40
-  EXPECT_EQ(header.date_, (21 << 9) | (9 << 5) | 9);
-  EXPECT_EQ(header.time_, (1 << 11) | (46 << 5) | 20);
+  EXPECT_EQ(header.GetDosDate(), (21 << 9) | (9 << 5) | 9);
+  EXPECT_EQ(header.GetDosTime(), (1 << 11) | (46 << 5) | 20);
   EXPECT_EQ(header.GetTime(), 1000000000);
   unsetenv("TZ");
   tzset();

@@ -46,11 +46,11 @@ enum class Folders { kAdded, kLeftOut };
 void ZipTree(CZipArchive& archive, const std::string& folder, int level,
              Folders folders = Folders::kAdded) {
   if (folders == Folders::kAdded) {
-    ASSERT_TRUE(archive.AddNewFile(folder, true, true, level)) << folder;
+    ASSERT_TRUE(archive.AddNewFile(folder, CZipArchive::PathMode::kKeepFolders, CZipArchive::FolderEntry::kSkipTop, level)) << folder;
   }
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
     if (folders == Folders::kLeftOut && item.is_directory()) continue;
-    ASSERT_TRUE(archive.AddNewFile(item.path().string(), true, false, level)) << item.path();
+    ASSERT_TRUE(archive.AddNewFile(item.path().string(), CZipArchive::PathMode::kKeepFolders, CZipArchive::FolderEntry::kAdd, level)) << item.path();
   }
 }
 
@@ -109,10 +109,10 @@ std::string ExtractWithEngine(const std::string& archive_path, const std::string
       if (!archive.ExtractFile(i, out)) failures += header.GetFileName() + ": not extracted\n";
     } catch (const CZipException& error) {
       failures += header.GetFileName() + ": " + error.GetErrorDescription() + "\n";
-      archive.CloseFile({}, true);
+      archive.AbandonFile();
     } catch (const platform::FileError& error) {
       failures += header.GetFileName() + ": file error " + std::to_string(error.code()) + "\n";
-      archive.CloseFile({}, true);
+      archive.AbandonFile();
     }
   }
   archive.Close();
@@ -218,7 +218,7 @@ TEST(EngineWritesTest, ArchiveAfterDeletionsPassesPeers) {
     archive.Open(path, CZipArchive::kOpen);
     std::vector<int> indices;
     for (const std::string& name : deleted) {
-      const int index = archive.FindFile((src + "/" + name).substr(1), true);
+      const int index = archive.FindFile((src + "/" + name).substr(1), CZipArchive::NameMatch::kCaseSensitive);
       ASSERT_GE(index, 0) << name;
       indices.push_back(index);
       sample.erase(name);
@@ -342,7 +342,7 @@ TEST_P(PeerEncryptsTest, WrongPasswordIsDetected) {
       EXPECT_FALSE(archive.ExtractFile(i, work.Join("out"))) << header.GetFileName();
     } catch (const CZipException& error) {
       if (error.cause() == kCauseBadPassword) ++refused_by_check;
-      archive.CloseFile({}, true);
+      archive.AbandonFile();
     }
   }
   archive.Close();
@@ -409,11 +409,11 @@ TEST_P(EngineChangesPeerArchiveTest, PeersStillAcceptIt) {
   {
     CZipArchive archive;
     archive.Open(work.Join("a.zip"), CZipArchive::kOpen);
-    const int index = archive.FindFile("src/random.bin", true);
+    const int index = archive.FindFile("src/random.bin", CZipArchive::NameMatch::kCaseSensitive);
     ASSERT_GE(index, 0);
     archive.DeleteFiles({index});
     archive.SetPassword(c.password);
-    ASSERT_TRUE(archive.AddNewFile(added, false));
+    ASSERT_TRUE(archive.AddNewFile(added, CZipArchive::PathMode::kNameOnly));
     archive.Close();
   }
 

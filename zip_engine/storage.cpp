@@ -7,17 +7,17 @@
 
 namespace quarnix::zip {
 
-void CZipStorage::Open(const std::string& path, int mode, int volume_size) {
+void CZipStorage::Open(const std::string& path, OpenMode mode, int volume_size) {
   platform::FileMode file_mode;
   switch (mode) {
-    case 0: file_mode = platform::FileMode::kReadWrite; break;
-    case 1: file_mode = platform::FileMode::kRead; break;
-    case 2: file_mode = platform::FileMode::kCreate; break;
+    case kOpen: file_mode = platform::FileMode::kReadWrite; break;
+    case kOpenReadOnly: file_mode = platform::FileMode::kRead; break;
+    case kCreate: file_mode = platform::FileMode::kCreate; break;
     default: throw CZipException(kCauseGeneric, path, "Unknown archive open mode");
   }
   file_.Open(path, file_mode);
-  read_only_ = mode == 1;
-  span_mode_ = mode == 2 ? kSingleFile : (volume_size == 0 ? kDetectByDrive : kDetectNumbered);
+  read_only_ = mode == kOpenReadOnly;
+  span_mode_ = mode == kCreate ? kSingleFile : (volume_size == 0 ? kDetectByDrive : kDetectNumbered);
   write_buffer_.Allocate(kWriteBufferSize);
   buffered_ = 0;
   bytes_written_ = 0;
@@ -25,21 +25,26 @@ void CZipStorage::Open(const std::string& path, int mode, int volume_size) {
   current_disk_ = 0;
 }
 
-void CZipStorage::Close(bool after_exception) {
-  if (!after_exception) Flush();
+void CZipStorage::Close() {
+  Flush();
+  Reset();
+  file_.Close();
+}
+
+void CZipStorage::Abandon() {
+  Reset();
+  try {
+    file_.Close();
+  } catch (const platform::FileError&) {
+    // After an error only the handle matters, and it is gone.
+  }
+}
+
+void CZipStorage::Reset() {
   buffered_ = 0;
   write_buffer_.Release();
   current_disk_ = -1;
   span_mode_ = kSingleFile;
-  if (after_exception) {
-    try {
-      file_.Close();
-    } catch (const platform::FileError&) {
-      // After an error only the handle matters, and it is gone.
-    }
-  } else {
-    file_.Close();
-  }
 }
 
 void CZipStorage::UpdateSpanMode(uint16_t last_disk) {
@@ -71,7 +76,7 @@ void CZipStorage::ChangeDisk(int disk) {
   file_.Open(name, platform::FileMode::kRead);
 }
 
-size_t CZipStorage::Read(void* buffer, size_t count, bool at_once) {
+size_t CZipStorage::Read(void* buffer, size_t count, ReadSpan span) {
   if (count == 0) return 0;
   if (buffered_ != 0) Flush();
   auto* bytes = static_cast<uint8_t*>(buffer);
@@ -84,7 +89,7 @@ size_t CZipStorage::Read(void* buffer, size_t count, bool at_once) {
     done = file_.Read(bytes, count);
   }
   if (done == count) return count;
-  if (!at_once && span_mode_ == kNumberedVolumes) {
+  if (span == ReadSpan::kAcrossVolumes && span_mode_ == kNumberedVolumes) {
     while (done < count && current_disk_ < volume_count_) {
       ChangeDisk(current_disk_ + 1);
       size_t got = file_.Read(bytes + done, count - done);

@@ -19,6 +19,7 @@ inline constexpr size_t kWriteBufferSize = 65535;
 
 class CZipStorage {
  public:
+  enum OpenMode { kOpen = 0, kOpenReadOnly = 1, kCreate = 2 };
   enum SpanMode {
     kSingleFile = 0,
     kRemovableVolumes = 1,  // needs a disk-change callback; none exists here
@@ -27,10 +28,11 @@ class CZipStorage {
     kDetectNumbered = 4,
   };
 
-  // Archive open modes (the same numbers as CZipArchive's).
-  void Open(const std::string& path, int mode, int volume_size);
-  // Normally flushes first; after an error nothing is written.
-  void Close(bool after_exception);
+  void Open(const std::string& path, OpenMode mode, int volume_size);
+  // Flushes, then closes.
+  void Close();
+  // Closes after an error: nothing is written and nothing raised.
+  void Abandon();
   bool IsOpen() const { return current_disk_ >= 0; }
   bool IsReadOnly() const { return read_only_; }
 
@@ -41,9 +43,10 @@ class CZipStorage {
   int IsSpanMode() const;
   int GetCurrentDisk() const { return current_disk_; }
 
-  // Returns `count` or raises cause 10; with `at_once` false the bytes may continue on the
-  // following volumes.
-  size_t Read(void* buffer, size_t count, bool at_once);
+  // Whether the bytes of one read must lie in the volume in use or may continue on the next.
+  enum class ReadSpan { kThisVolume, kAcrossVolumes };
+  // Returns `count` or raises cause 10.
+  size_t Read(void* buffer, size_t count, ReadSpan span);
   void Write(const void* buffer, size_t count);
   void Flush();
   // Drops the buffered bytes unwritten (an unfinished entry after an error).
@@ -64,12 +67,14 @@ class CZipStorage {
   static std::string GetVolumeName(const std::string& path, int disk, int last_disk);
 
  private:
+  void Reset();
+
   CZipBigFile file_;
   CZipBuffer write_buffer_;
   size_t buffered_ = 0;
   uint64_t bytes_written_ = 0;
   int current_disk_ = -1;
-  int span_mode_ = kSingleFile;
+  SpanMode span_mode_ = kSingleFile;
   int volume_count_ = 0;
   bool read_only_ = false;
 };

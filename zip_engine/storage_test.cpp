@@ -32,30 +32,30 @@ TEST(StorageTest, VolumeNames) {
 TEST(StorageTest, WritesAreBufferedAndPositionsCountThem) {
   quarnix::testing::TempFolder folder;
   CZipStorage storage;
-  storage.Open(folder.Join("w.bin"), 2, 0);
+  storage.Open(folder.Join("w.bin"), CZipStorage::kCreate, 0);
   std::string block(70000, 'b');
   storage.Write("abc", 3);
   EXPECT_EQ(storage.GetPosition(), 3u);
   EXPECT_EQ(storage.file().GetLength(), 0u);  // still in the write buffer
   storage.Write(block.data(), block.size());
   EXPECT_EQ(storage.GetPosition(), 70003u);
-  storage.Close(false);
+  storage.Close();
   EXPECT_EQ(folder.ReadFile("w.bin"), "abc" + block);
 }
 
 TEST(StorageTest, ShortReadsOfASingleFileAreDamage) {
   quarnix::testing::TempFolder folder;
   CZipStorage storage;
-  storage.Open(folder.WriteFile("r.bin", "12345"), 1, 0);
+  storage.Open(folder.WriteFile("r.bin", "12345"), CZipStorage::kOpenReadOnly, 0);
   char buffer[8];
-  EXPECT_EQ(storage.Read(buffer, 3, true), 3u);
+  EXPECT_EQ(storage.Read(buffer, 3, CZipStorage::ReadSpan::kThisVolume), 3u);
   try {
-    storage.Read(buffer, 3, false);
+    storage.Read(buffer, 3, CZipStorage::ReadSpan::kAcrossVolumes);
     ADD_FAILURE() << "short read accepted";
   } catch (const CZipException& error) {
     EXPECT_EQ(error.cause(), kCauseBadZipFile);
   }
-  EXPECT_THROW(storage.Read(buffer, 1, true), CZipException);  // at the end
+  EXPECT_THROW(storage.Read(buffer, 1, CZipStorage::ReadSpan::kThisVolume), CZipException);  // at the end
 }
 
 TEST(StorageTest, NumberedVolumesAreReadInTurn) {
@@ -64,46 +64,46 @@ TEST(StorageTest, NumberedVolumesAreReadInTurn) {
   folder.WriteFile("set.001", "bbbb");
   std::string last = folder.WriteFile("set.zip", "cccc");
   CZipStorage storage;
-  storage.Open(last, 1, 0);
+  storage.Open(last, CZipStorage::kOpenReadOnly, 0);
   storage.UpdateSpanMode(2);
   EXPECT_EQ(storage.IsSpanMode(), -1);
   storage.ChangeDisk(0);
   EXPECT_EQ(storage.GetCurrentPath(), folder.Join("set.000"));
   char buffer[16];
-  storage.Read(buffer, 4, true);
+  storage.Read(buffer, 4, CZipStorage::ReadSpan::kThisVolume);
   // Entry data may continue across volumes; a fixed record may not.
-  EXPECT_EQ(storage.Read(buffer, 10, false), 10u);
+  EXPECT_EQ(storage.Read(buffer, 10, CZipStorage::ReadSpan::kAcrossVolumes), 10u);
   EXPECT_EQ(std::string(buffer, 10), "aaaabbbbcc");
   EXPECT_EQ(storage.GetCurrentDisk(), 2);
-  EXPECT_THROW(storage.Read(buffer, 4, true), CZipException);
+  EXPECT_THROW(storage.Read(buffer, 4, CZipStorage::ReadSpan::kThisVolume), CZipException);
   storage.ChangeDisk(1);
-  storage.Read(buffer, 2, true);
-  EXPECT_THROW(storage.Read(buffer, 4, true), CZipException);
+  storage.Read(buffer, 2, CZipStorage::ReadSpan::kThisVolume);
+  EXPECT_THROW(storage.Read(buffer, 4, CZipStorage::ReadSpan::kThisVolume), CZipException);
 }
 
 TEST(StorageTest, MissingFilesAndSharing) {
   quarnix::testing::TempFolder folder;
   CZipStorage storage;
   try {
-    storage.Open(folder.Join("missing.zip"), 0, 0);
+    storage.Open(folder.Join("missing.zip"), CZipStorage::kOpen, 0);
     ADD_FAILURE() << "opened a missing file";
   } catch (const platform::FileError& error) {
     EXPECT_EQ(error.code(), platform::kErrorFileNotFound);
   }
   EXPECT_FALSE(storage.IsOpen());
-  storage.Open(folder.Join("new.zip"), 2, 0);
+  storage.Open(folder.Join("new.zip"), CZipStorage::kCreate, 0);
   CZipStorage second;
   try {
-    second.Open(folder.Join("new.zip"), 1, 0);
+    second.Open(folder.Join("new.zip"), CZipStorage::kOpenReadOnly, 0);
     ADD_FAILURE() << "opened a file held for writing";
   } catch (const platform::FileError& error) {
     EXPECT_EQ(error.code(), platform::kErrorSharingViolation);
   }
-  storage.Close(false);
+  storage.Close();
   CZipStorage reader1;
   CZipStorage reader2;
-  reader1.Open(folder.Join("new.zip"), 1, 0);
-  EXPECT_NO_THROW(reader2.Open(folder.Join("new.zip"), 1, 0));
+  reader1.Open(folder.Join("new.zip"), CZipStorage::kOpenReadOnly, 0);
+  EXPECT_NO_THROW(reader2.Open(folder.Join("new.zip"), CZipStorage::kOpenReadOnly, 0));
 }
 
 }  // namespace

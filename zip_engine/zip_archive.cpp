@@ -7,9 +7,9 @@ namespace quarnix::zip {
 
 CZipArchive::CZipArchive() : stream_(std::make_unique<ZlibStream>()) {}
 
-CZipArchive::~CZipArchive() { Close(true); }
+CZipArchive::~CZipArchive() { Abandon(); }
 
-void CZipArchive::Open(const std::string& path, int mode, int volume_size) {
+void CZipArchive::Open(const std::string& path, OpenMode mode, int volume_size) {
   if (!IsClosed()) return;
   password_.Release();
   file_state_ = kNothing;
@@ -21,28 +21,32 @@ void CZipArchive::Open(const std::string& path, int mode, int volume_size) {
       central_dir_.Read();
     } catch (...) {
       // A failed open leaves nothing open, so the file is not held locked.
-      central_dir_.Clear(true);
-      storage_.Close(true);
+      central_dir_.Clear();
+      storage_.Abandon();
       throw;
     }
   }
 }
 
-void CZipArchive::Close(bool after_exception) {
+void CZipArchive::Close() {
   if (IsClosed()) return;
-  if (after_exception) {
-    RecoverAfterError();
-  } else {
-    if (file_state_ == kExtract) {
-      CloseFile();
-    } else if (file_state_ == kCompress) {
-      CloseNewFile();
-    }
-    central_dir_.Write();
+  if (file_state_ == kExtract) {
+    CloseFile();
+  } else if (file_state_ == kCompress) {
+    CloseNewFile();
   }
+  central_dir_.Write();
   ReleaseEntryState();
-  central_dir_.Clear(true);
-  storage_.Close(after_exception);
+  central_dir_.Clear();
+  storage_.Close();
+}
+
+void CZipArchive::Abandon() {
+  if (IsClosed()) return;
+  RecoverAfterError();
+  ReleaseEntryState();
+  central_dir_.Clear();
+  storage_.Abandon();
 }
 
 void CZipArchive::RecoverAfterError() {
@@ -54,7 +58,7 @@ void CZipArchive::RecoverAfterError() {
     if (writable && !central_dir_.on_disk() && !headers_damaged_) {
       if (file_state_ != kExtract && central_dir_.current() != nullptr) {
         int unfinished = central_dir_.current_index();
-        central_dir_.Clear(false);
+        central_dir_.ClearCurrent();
         central_dir_.RemoveFile(unfinished);
         storage_.DiscardBuffer();
         storage_.file().SetLength(new_entry_start_);
@@ -71,11 +75,7 @@ void CZipArchive::ReleaseEntryState() {
   file_state_ = kNothing;
   io_buffer_.Release();
   stream_->Release();
-  central_dir_.Clear(false);
-}
-
-std::string CZipArchive::GetArchivePath() const {
-  return IsClosed() ? std::string() : storage_.GetCurrentPath();
+  central_dir_.ClearCurrent();
 }
 
 int CZipArchive::GetCount() const { return IsClosed() ? 0 : central_dir_.GetCount(); }
@@ -91,10 +91,10 @@ bool CZipArchive::IsFileDirectory(int index) const {
   return central_dir_.header(index).IsDirectory();
 }
 
-int CZipArchive::FindFile(std::string_view name, bool case_sensitive) const {
+int CZipArchive::FindFile(std::string_view name, NameMatch match) const {
   for (int i = 0; i < GetCount(); ++i) {
-    std::string_view entry = central_dir_.header(i).file_name_.view();
-    if (case_sensitive ? entry == name : platform::EqualsNoCase(entry, name)) return i;
+    std::string_view entry = central_dir_.header(i).GetFileNameView();
+    if (match == NameMatch::kCaseSensitive ? entry == name : platform::EqualsNoCase(entry, name)) return i;
   }
   return -1;
 }

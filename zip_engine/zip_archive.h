@@ -5,9 +5,9 @@
 // Errors: structural problems raise CZipException, file-system problems the platform's
 // FileError; conditions a caller can expect (an invalid index, an entry already open, an
 // encrypted entry without password, an unsafe extraction path) are reported by return values.
-// After catching either exception, abandon the entry (CloseFile({}, true)) or close the
-// archive with Close(true): while entries were being added this keeps every complete entry
-// and writes a central directory for them.
+// After catching either exception, abandon the entry (AbandonFile) or the archive (Abandon,
+// or simply let the object go: the destructor abandons what is still open): while entries
+// were being added this keeps every complete entry and writes a central directory for them.
 //
 // Limits: 32-bit sizes and offsets (no ZIP64), at most 65535 entries. Memory stays bounded
 // by the fixed buffers whatever the entry or archive size.
@@ -32,8 +32,25 @@ class ZlibStream;
 
 class CZipArchive {
  public:
-  enum OpenMode { kOpen = 0, kOpenReadOnly = 1, kCreate = 2 };
+  using OpenMode = CZipStorage::OpenMode;
+  static constexpr OpenMode kOpen = CZipStorage::kOpen;
+  static constexpr OpenMode kOpenReadOnly = CZipStorage::kOpenReadOnly;
+  static constexpr OpenMode kCreate = CZipStorage::kCreate;
   enum FileState { kNothing, kExtract, kCompress };
+  // What CloseFile reports.
+  enum CloseFileResult {
+    kTimeNotSet = 0,  // also: no entry was open
+    kClosed = 1,
+    kNotAllRead = -1,
+    kAttributesNotSet = -2,
+  };
+  // Which part of an entry's path names what is written: its folders too, or its last
+  // component only.
+  enum class PathMode { kKeepFolders, kNameOnly };
+  // Whether a folder given to AddNewFile without its folders gets an entry of its own (the top
+  // folder of a tree does not).
+  enum class FolderEntry { kAdd, kSkipTop };
+  enum class NameMatch { kIgnoreCase, kCaseSensitive };
   static constexpr int kDefaultLevel = -1;  // zlib's default (6)
   static constexpr uint32_t kDefaultBufferSize = 65535;
   static constexpr size_t kIoBufferSize = 16384;
@@ -45,23 +62,21 @@ class CZipArchive {
   CZipArchive& operator=(const CZipArchive&) = delete;
 
   // Does nothing when an archive is open already. The password is cleared.
-  void Open(const std::string& path, int mode = kOpen, int volume_size = 0);
-  // Normal close: finishes an open entry and writes the central directory when anything
-  // changed. After an error: writes nothing of a read-only or unchanged archive; when entries
+  void Open(const std::string& path, OpenMode mode = kOpen, int volume_size = 0);
+  // Finishes an open entry and writes the central directory when anything changed.
+  void Close();
+  // Closes after an error: writes nothing of a read-only or unchanged archive; when entries
   // were being added it drops the unfinished one and writes the central directory for the
-  // complete ones. Never raises with `after_exception`.
-  void Close(bool after_exception = false);
+  // complete ones. Never raises. The destructor does the same.
+  void Abandon();
   bool IsClosed() const { return !storage_.IsOpen(); }
-  // Path of the archive (volume) in use; empty when closed.
-  std::string GetArchivePath() const;
 
   int GetCount() const;
   // A full copy of entry `index`'s header (name in memory form); false when closed or invalid.
   bool GetFileInfo(CZipEntryHeader& header, int index) const;
   bool IsFileDirectory(int index) const;
-  // Index of the first entry whose name equals `name` (ASCII case folded unless
-  // `case_sensitive`), -1 when there is none.
-  int FindFile(std::string_view name, bool case_sensitive = false) const;
+  // Index of the first entry whose name equals `name`, -1 when there is none.
+  int FindFile(std::string_view name, NameMatch match = NameMatch::kIgnoreCase) const;
 
   // False while an entry is open. Empty clears the password; otherwise its bytes are used as
   // they are, for every entry written and every encrypted entry read afterwards.
@@ -70,14 +85,18 @@ class CZipArchive {
   // Reading one entry: OpenFile, ReadFile until it returns less than asked, CloseFile.
   bool OpenFile(int index);
   uint32_t ReadFile(void* buffer, uint32_t count);
-  // 1 success, -1 not all data read, -2 attributes not set, 0 no entry open or time not set.
-  int CloseFile(const std::string& path = {}, bool after_exception = false);
-  // Writes entry `index` below `target_folder` (its stored folders kept or not; `new_name`
-  // replaces the entry's name). False when the entry is encrypted and no password is set, when
-  // its name would leave the target folder (a ".." component, or a symbolic link below the
-  // target folder on the way) or when not all data was written and checked.
-  bool ExtractFile(int index, const std::string& target_folder, bool keep_folders = true,
-                   const std::string& new_name = {}, uint32_t buffer_size = kDefaultBufferSize);
+  // Checks the CRC when all was read and sets the time and attributes of the file at `path`.
+  CloseFileResult CloseFile(const std::string& path = {});
+  // Gives up the entry being read after an error: neither CRC nor file is checked or set. Its
+  // descriptor is still read past and may raise cause 10; the entry is released either way.
+  void AbandonFile();
+  // Writes entry `index` below `target_folder` (`new_name` replaces the entry's name). False
+  // when the entry is encrypted and no password is set, when its name would leave the target
+  // folder (a ".." component, or a symbolic link below the target folder on the way) or when
+  // not all data was written and checked.
+  bool ExtractFile(int index, const std::string& target_folder,
+                   PathMode path_mode = PathMode::kKeepFolders, const std::string& new_name = {},
+                   uint32_t buffer_size = kDefaultBufferSize);
 
   // Writing one entry: OpenNewFile, WriteNewFile any number of times, CloseNewFile.
   // `level`: -1 zlib's default, 0 stored, 1 to 9. With `source_path`, the entry takes that
@@ -86,11 +105,12 @@ class CZipArchive {
                    const std::string& source_path = {});
   bool WriteNewFile(const void* buffer, uint32_t count);
   bool CloseNewFile();
-  // Adds one file or folder under a name derived from its path: with `keep_folders` its
-  // folders without the leading "/", otherwise (unless `top`, which adds nothing) its last
-  // component. A file that cannot be read becomes an empty entry and gives false.
-  bool AddNewFile(const std::string& source_path, bool keep_folders = true, bool top = false,
-                  int level = kDefaultLevel, uint32_t buffer_size = kDefaultBufferSize);
+  // Adds one file or folder under a name derived from its path: with its folders (without the
+  // leading "/"), or its last component only (a top folder then adds nothing). A file that
+  // cannot be read becomes an empty entry and gives false.
+  bool AddNewFile(const std::string& source_path, PathMode path_mode = PathMode::kKeepFolders,
+                  FolderEntry folder_entry = FolderEntry::kAdd, int level = kDefaultLevel,
+                  uint32_t buffer_size = kDefaultBufferSize);
   // Deletes the entries with the given indices (duplicates and invalid ones ignored). Refused
   // with CZipException (generic cause) when the entries do not lie in the file in
   // central-directory order; the archive is then unchanged.
@@ -99,7 +119,8 @@ class CZipArchive {
   // 0 single file, -1 an existing volume set.
   int IsSpanMode() const { return storage_.IsSpanMode(); }
   // The entry name AddNewFile derives from `path`, or "" when nothing is to be added.
-  static std::string DeriveEntryName(std::string_view path, bool keep_folders, bool top);
+  static std::string DeriveEntryName(std::string_view path, PathMode path_mode,
+                                     FolderEntry folder_entry);
 
  private:
   void ReadIntoBuffer();
@@ -110,6 +131,8 @@ class CZipArchive {
   uint32_t MoveData(uint32_t start, uint32_t end);
   void ReleaseEntryState();
   void RecoverAfterError();
+  // Reaches and checks the descriptor of the entry being read, then releases the entry.
+  void FinishEntryRead();
   [[noreturn]] void ThrowError(int number) const;
   [[noreturn]] void ThrowTooLarge() const;
 

@@ -11,11 +11,11 @@ namespace quarnix::zip {
 void CZipArchive::CheckEntryOrder() const {
   // Moving data assumes each entry ends where the next begins. An archive whose entries lie
   // in another order (or past its central directory) would be damaged, so it is refused.
-  uint32_t limit = central_dir_.on_disk() ? central_dir_.offset_ : 0xFFFFFFFFu;
+  uint32_t limit = central_dir_.on_disk() ? central_dir_.offset() : 0xFFFFFFFFu;
   for (int i = 0; i < central_dir_.GetCount(); ++i) {
     const CZipEntryHeader& entry = central_dir_.header(i);
-    bool ordered = i == 0 || entry.local_header_offset_ > central_dir_.header(i - 1).local_header_offset_;
-    if (!ordered || entry.local_header_offset_ >= limit || entry.disk_number_start_ != 0) {
+    bool ordered = i == 0 || entry.GetLocalHeaderOffset() > central_dir_.header(i - 1).GetLocalHeaderOffset();
+    if (!ordered || entry.GetLocalHeaderOffset() >= limit || entry.GetDiskNumberStart() != 0) {
       throw CZipException(kCauseGeneric, storage_.GetCurrentPath(),
                           "The entries do not lie in the archive in central-directory order; "
                           "deleting would damage it");
@@ -47,15 +47,18 @@ void CZipArchive::DeleteFiles(std::vector<int> indices) {
 
 void CZipArchive::DeleteInternal(int index) {
   uint32_t shift = 0;
-  uint32_t start = central_dir_.header(index).local_header_offset_;
+  uint32_t start = central_dir_.header(index).GetLocalHeaderOffset();
   if (index == central_dir_.GetCount() - 1) {
     storage_.file().SetLength(central_dir_.bytes_before() + start);
   } else {
-    shift = MoveData(start, central_dir_.header(index + 1).local_header_offset_);
+    shift = MoveData(start, central_dir_.header(index + 1).GetLocalHeaderOffset());
   }
   central_dir_.RemoveFile(index);
   if (shift != 0) {
-    for (int i = index; i < central_dir_.GetCount(); ++i) central_dir_.header(i).local_header_offset_ -= shift;
+    for (int i = index; i < central_dir_.GetCount(); ++i) {
+      CZipEntryHeader& entry = central_dir_.header(i);
+      entry.SetLocalHeaderOffset(entry.GetLocalHeaderOffset() - shift);
+    }
   }
 }
 

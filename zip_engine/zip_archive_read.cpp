@@ -20,23 +20,23 @@ bool CZipArchive::OpenFile(int index) {
     io_buffer_.Allocate(kIoBufferSize);
     central_dir_.OpenFile(index);
     uint64_t data_start = storage_.GetPosition();
-    compressed_left_ = entry.compressed_size_;
+    compressed_left_ = entry.GetCompressedSize();
     if (entry.IsEncrypted()) {
       if (compressed_left_ < kEncryptionHeaderSize) ThrowError(kErrorBadZipFile);
       uint8_t header[kEncryptionHeaderSize];
-      storage_.Read(header, sizeof(header), false);
-      uint8_t check = entry.HasDescriptor() ? static_cast<uint8_t>(entry.time_ >> 8)
-                                            : static_cast<uint8_t>(entry.crc32_ >> 24);
+      storage_.Read(header, sizeof(header), CZipStorage::ReadSpan::kAcrossVolumes);
+      uint8_t check = entry.HasDescriptor() ? static_cast<uint8_t>(entry.GetDosTime() >> 8)
+                                            : static_cast<uint8_t>(entry.GetCrc32() >> 24);
       if (!crypto_.CheckHeader(password_.view(), header, check)) ThrowError(kErrorBadPassword);
       compressed_left_ -= kEncryptionHeaderSize;
     }
-    if (entry.method_ == 8) {
+    if (entry.GetMethod() == 8) {
       int result = stream_->InitInflate();
       if (result != Z_OK) ThrowError(result);
-    } else if (entry.method_ != 0) {
+    } else if (entry.GetMethod() != 0) {
       ThrowError(kErrorBadZipFile);
     }
-    data_end_ = data_start + entry.compressed_size_;
+    data_end_ = data_start + entry.GetCompressedSize();
   } catch (...) {
     ReleaseEntryState();
     throw;
@@ -44,7 +44,7 @@ bool CZipArchive::OpenFile(int index) {
   z_stream& stream = stream_->get();
   stream.next_in = nullptr;
   stream.avail_in = 0;
-  uncompressed_left_ = entry.uncompressed_size_;
+  uncompressed_left_ = entry.GetUncompressedSize();
   crc_ = 0;
   total_out_ = 0;
   file_state_ = kExtract;
@@ -53,7 +53,7 @@ bool CZipArchive::OpenFile(int index) {
 
 void CZipArchive::ReadIntoBuffer() {
   uint32_t n = std::min<uint32_t>(kIoBufferSize, compressed_left_);
-  storage_.Read(io_buffer_.data(), n, false);
+  storage_.Read(io_buffer_.data(), n, CZipStorage::ReadSpan::kAcrossVolumes);
   if (central_dir_.current()->IsEncrypted()) crypto_.DecodeBuffer(io_buffer_.data(), n);
   compressed_left_ -= n;
   z_stream& stream = stream_->get();
@@ -72,7 +72,7 @@ uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
   while (room > 0 || (force && compressed_left_ > 0)) {
     if (stream.avail_in == 0 && compressed_left_ > 0) ReadIntoBuffer();
     uint32_t n = 0;
-    if (entry.method_ == 8) {
+    if (entry.GetMethod() == 8) {
       stream.next_out = out + produced;
       stream.avail_out = room;
       int result = inflate(&stream, Z_SYNC_FLUSH);
@@ -102,25 +102,34 @@ uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
   return produced;
 }
 
-int CZipArchive::CloseFile(const std::string& path, bool after_exception) {
-  if (file_state_ != kExtract) return 0;
+CZipArchive::CloseFileResult CZipArchive::CloseFile(const std::string& path) {
+  if (file_state_ != kExtract) return kTimeNotSet;
   const CZipEntryHeader& entry = *central_dir_.current();
-  int result = 1;
-  if (!after_exception) {
-    if (uncompressed_left_ == 0) {
-      if (crc_ != entry.crc32_) ThrowError(kErrorBadCrc);
-    } else {
-      result = -1;
-    }
-    if (entry.method_ == 8) stream_->EndInflate();
-    if (!path.empty()) {
-      if (!platform::SetFileTime(path, entry.GetTime())) {
-        result = 0;
-      } else if (!platform::SetFileAttributes(path, entry.external_attributes_)) {
-        result = -2;
-      }
+  CloseFileResult result = kClosed;
+  if (uncompressed_left_ == 0) {
+    if (crc_ != entry.GetCrc32()) ThrowError(kErrorBadCrc);
+  } else {
+    result = kNotAllRead;
+  }
+  if (entry.GetMethod() == 8) stream_->EndInflate();
+  if (!path.empty()) {
+    if (!platform::SetFileTime(path, entry.GetTime())) {
+      result = kTimeNotSet;
+    } else if (!platform::SetFileAttributes(path, entry.GetExternalAttributes())) {
+      result = kAttributesNotSet;
     }
   }
+  FinishEntryRead();
+  return result;
+}
+
+void CZipArchive::AbandonFile() {
+  if (file_state_ != kExtract) return;
+  FinishEntryRead();
+}
+
+void CZipArchive::FinishEntryRead() {
+  const CZipEntryHeader& entry = *central_dir_.current();
   try {
     if (entry.HasDescriptor()) {
       bool all_read = compressed_left_ == 0 && stream_->get().avail_in == 0;
@@ -134,16 +143,15 @@ int CZipArchive::CloseFile(const std::string& path, bool after_exception) {
     throw;
   }
   ReleaseEntryState();
-  return result;
 }
 
-bool CZipArchive::ExtractFile(int index, const std::string& target_folder, bool keep_folders,
+bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathMode path_mode,
                               const std::string& new_name, uint32_t buffer_size) {
   CZipEntryHeader entry;
   if (buffer_size == 0 || target_folder.empty() || !GetFileInfo(entry, index)) return false;
   std::string name = new_name.empty() ? entry.GetFileName() : new_name;
   std::string part;
-  if (!MakeExtractPart(name, keep_folders, entry.IsDirectory(), part)) return false;
+  if (!MakeExtractPart(name, path_mode == PathMode::kKeepFolders, entry.IsDirectory(), part)) return false;
   std::string root = target_folder;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   std::string full_path = (root == "/" ? std::string() : root) + "/" + part;
@@ -151,7 +159,7 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, bool 
 
   if (entry.IsDirectory()) {
     CreateFolderPath(full_path);
-    platform::SetFileAttributes(full_path, entry.external_attributes_);
+    platform::SetFileAttributes(full_path, entry.GetExternalAttributes());
     return true;
   }
   if (!OpenFile(index)) return false;
@@ -166,7 +174,7 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, bool 
     output.Write(buffer.data(), n);
   } while (n == buffer_size);
   output.Close();
-  return CloseFile(full_path) == 1;
+  return CloseFile(full_path) == kClosed;
 }
 
 }  // namespace quarnix::zip

@@ -14,6 +14,8 @@ namespace {
 
 using testing::BuildArchive;
 using testing::RawEntry;
+constexpr auto kKeepFolders = CZipArchive::PathMode::kKeepFolders;
+constexpr auto kNameOnly = CZipArchive::PathMode::kNameOnly;
 
 // Text that compresses a little, so deflated entries span several I/O buffers.
 std::string SampleData(size_t size, unsigned seed) {
@@ -32,13 +34,13 @@ class ZipArchiveTest : public ::testing::Test {
     archive.Open(path, CZipArchive::kCreate);
     for (const std::string& source : sources) {
       archive.SetPassword(password);
-      EXPECT_TRUE(archive.AddNewFile(source, false, false, level));
+      EXPECT_TRUE(archive.AddNewFile(source, kNameOnly, CZipArchive::FolderEntry::kAdd, level));
     }
     archive.Close();
     return path;
   }
   std::string Extracted(CZipArchive& archive, int index, const std::string& target = "out") {
-    EXPECT_TRUE(archive.ExtractFile(index, folder_.Join(target), true));
+    EXPECT_TRUE(archive.ExtractFile(index, folder_.Join(target), kKeepFolders));
     CZipEntryHeader header;
     archive.GetFileInfo(header, index);
     return folder_.ReadFile(target + "/" + header.GetFileName());
@@ -75,19 +77,19 @@ TEST_F(ZipArchiveTest, WrittenEntriesReadBack) {
     CZipEntryHeader header;
     ASSERT_TRUE(archive.GetFileInfo(header, 0));
     EXPECT_EQ(header.GetFileName(), "big.txt");
-    EXPECT_EQ(header.method_, c.level == 0 ? 0 : 8);
-    EXPECT_EQ(header.uncompressed_size_, big.size());
-    EXPECT_EQ(header.crc32_, testing::Crc(big));
+    EXPECT_EQ(header.GetMethod(), c.level == 0 ? 0 : 8);
+    EXPECT_EQ(header.GetUncompressedSize(), big.size());
+    EXPECT_EQ(header.GetCrc32(), testing::Crc(big));
     EXPECT_EQ(header.IsEncrypted(), *c.password != 0);
     if (c.level == 0) {
-      EXPECT_EQ(header.compressed_size_, big.size() + (*c.password ? 12 : 0));
+      EXPECT_EQ(header.GetCompressedSize(), big.size() + (*c.password ? 12 : 0));
     }
     EXPECT_EQ(Extracted(archive, 0), big);
     EXPECT_EQ(Extracted(archive, 1), "");
     ASSERT_TRUE(archive.GetFileInfo(header, 1));
-    EXPECT_EQ(header.crc32_, 0u);
+    EXPECT_EQ(header.GetCrc32(), 0u);
     if (c.level != 0) {
-      EXPECT_EQ(header.compressed_size_, 2u + (*c.password ? 12 : 0));
+      EXPECT_EQ(header.GetCompressedSize(), 2u + (*c.password ? 12 : 0));
     }
     std::filesystem::remove_all(folder_.Join("out"));
   }
@@ -108,9 +110,9 @@ TEST_F(ZipArchiveTest, StreamedEntriesAndUnicodeNames) {
 
   archive.Open(path, CZipArchive::kOpenReadOnly);
   EXPECT_EQ(archive.FindFile("\xE2\x82\xAC/\xC3\xA4.TXT"), 0);
-  EXPECT_EQ(archive.FindFile("\xE2\x82\xAC/\xC3\xA4.TXT", true), -1);
+  EXPECT_EQ(archive.FindFile("\xE2\x82\xAC/\xC3\xA4.TXT", CZipArchive::NameMatch::kCaseSensitive), -1);
   ASSERT_TRUE(archive.GetFileInfo(header, 0));
-  EXPECT_NE(header.flags_ & kFlagUtf8Name, 0);
+  EXPECT_NE(header.GetFlags() & kFlagUtf8Name, 0);
   ASSERT_TRUE(archive.OpenFile(0));
   char buffer[64];
   EXPECT_EQ(archive.ReadFile(buffer, sizeof(buffer)), 11u);
@@ -133,7 +135,7 @@ TEST_F(ZipArchiveTest, PasswordsDecideWhatCanBeRead) {
   } catch (const CZipException& error) {
     EXPECT_EQ(error.cause(), kCauseBadPassword);
   }
-  EXPECT_EQ(archive.CloseFile({}, true), 0);  // the refused entry left nothing open
+  EXPECT_EQ(archive.CloseFile(), CZipArchive::kTimeNotSet);  // the refused entry left nothing open
   archive.SetPassword("right");
   EXPECT_TRUE(archive.ExtractFile(0, folder_.Join("out")));
   EXPECT_EQ(folder_.ReadFile("out/secret.txt"), folder_.ReadFile("src/secret.txt"));
@@ -185,7 +187,7 @@ TEST_F(ZipArchiveTest, FolderNamesKeepTheirStoredFormWhenAppending) {
   {
     CZipArchive archive;
     archive.Open(path, CZipArchive::kOpen);
-    ASSERT_TRUE(archive.AddNewFile(folder_.Join("src/new"), false));
+    ASSERT_TRUE(archive.AddNewFile(folder_.Join("src/new"), kNameOnly));
     archive.Close();
   }
   const std::string bytes = folder_.ReadFile("f.zip");
@@ -224,7 +226,7 @@ TEST_F(ZipArchiveTest, AppendingKeepsOldEntriesByteForByte) {
   CZipArchive archive;
   archive.Open(path, CZipArchive::kOpen);
   uint32_t old_directory = archive.GetCount() == 1 ? static_cast<uint32_t>(before.size() - 22 - 46 - 5) : 0;
-  ASSERT_TRUE(archive.AddNewFile(b, true));
+  ASSERT_TRUE(archive.AddNewFile(b, kKeepFolders));
   archive.Close();
   const std::string after = folder_.ReadFile("app.zip");
   EXPECT_EQ(after.substr(0, old_directory), before.substr(0, old_directory));
@@ -232,7 +234,7 @@ TEST_F(ZipArchiveTest, AppendingKeepsOldEntriesByteForByte) {
   ASSERT_EQ(archive.GetCount(), 2);
   CZipEntryHeader header;
   archive.GetFileInfo(header, 1);
-  EXPECT_EQ(header.local_header_offset_, old_directory);
+  EXPECT_EQ(header.GetLocalHeaderOffset(), old_directory);
   EXPECT_EQ(header.GetFileName(), b.substr(1));  // folders kept, leading "/" dropped
   EXPECT_EQ(Extracted(archive, 0), folder_.ReadFile("src/a.txt"));
 }
@@ -253,20 +255,20 @@ TEST_F(ZipArchiveTest, DeletingMovesTheFollowingEntries) {
   archive.Open(path, CZipArchive::kOpen);
   ASSERT_EQ(archive.GetCount(), 2);
   CZipEntryHeader header;
-  uint32_t removed0 = old[1].local_header_offset_ - old[0].local_header_offset_;
-  uint32_t removed2 = old[3].local_header_offset_ - old[2].local_header_offset_;
+  uint32_t removed0 = old[1].GetLocalHeaderOffset() - old[0].GetLocalHeaderOffset();
+  uint32_t removed2 = old[3].GetLocalHeaderOffset() - old[2].GetLocalHeaderOffset();
   archive.GetFileInfo(header, 0);
   EXPECT_EQ(header.GetFileName(), "f1");
-  EXPECT_EQ(header.local_header_offset_, old[1].local_header_offset_ - removed0);
+  EXPECT_EQ(header.GetLocalHeaderOffset(), old[1].GetLocalHeaderOffset() - removed0);
   archive.GetFileInfo(header, 1);
   EXPECT_EQ(header.GetFileName(), "f3");
-  EXPECT_EQ(header.local_header_offset_, old[3].local_header_offset_ - removed0 - removed2);
+  EXPECT_EQ(header.GetLocalHeaderOffset(), old[3].GetLocalHeaderOffset() - removed0 - removed2);
   EXPECT_EQ(Extracted(archive, 0), folder_.ReadFile("src/f1"));
   EXPECT_EQ(Extracted(archive, 1), folder_.ReadFile("src/f3"));
 
   archive.DeleteFiles({1});  // the last entry: the file is cut at its local header
   archive.Close();
-  EXPECT_EQ(std::filesystem::file_size(path), header.local_header_offset_ + 46 + 2 + 22);
+  EXPECT_EQ(std::filesystem::file_size(path), header.GetLocalHeaderOffset() + 46 + 2 + 22);
   EXPECT_EQ(CountEntries(path), 1);
 }
 
@@ -282,7 +284,7 @@ TEST_F(ZipArchiveTest, DeletingOutOfOrderEntriesIsRefused) {
   } catch (const CZipException& error) {
     EXPECT_EQ(error.cause(), kCauseGeneric);
   }
-  archive.Close(true);
+  archive.Abandon();
   EXPECT_EQ(folder_.ReadFile("order.zip"), bytes);
 
   CZipArchive read_only;
@@ -299,20 +301,20 @@ TEST_F(ZipArchiveTest, ExtractionPlacesEntries) {
   CZipArchive archive;
   archive.Open(path, CZipArchive::kOpenReadOnly);
   std::string out = folder_.Join("out");
-  EXPECT_TRUE(archive.ExtractFile(0, out, true));
+  EXPECT_TRUE(archive.ExtractFile(0, out, kKeepFolders));
   EXPECT_EQ(folder_.ReadFile("out/docs/a.txt"), "alpha");
-  EXPECT_TRUE(archive.ExtractFile(0, out + "/", false));
+  EXPECT_TRUE(archive.ExtractFile(0, out + "/", kNameOnly));
   EXPECT_EQ(folder_.ReadFile("out/a.txt"), "alpha");
-  EXPECT_TRUE(archive.ExtractFile(0, out, false, "renamed.txt"));
+  EXPECT_TRUE(archive.ExtractFile(0, out, kNameOnly, "renamed.txt"));
   EXPECT_EQ(folder_.ReadFile("out/renamed.txt"), "alpha");
-  EXPECT_TRUE(archive.ExtractFile(1, out, true));
+  EXPECT_TRUE(archive.ExtractFile(1, out, kKeepFolders));
   EXPECT_EQ(folder_.ReadFile("out/abs/x.txt"), "abs");
-  EXPECT_TRUE(archive.ExtractFile(2, out, true));
-  EXPECT_TRUE(archive.ExtractFile(2, out, true));  // an existing folder counts as extracted
+  EXPECT_TRUE(archive.ExtractFile(2, out, kKeepFolders));
+  EXPECT_TRUE(archive.ExtractFile(2, out, kKeepFolders));  // an existing folder counts as extracted
   EXPECT_TRUE(std::filesystem::is_directory(out + "/docs/sub"));
-  EXPECT_FALSE(archive.ExtractFile(0, out, true, {}, 0));
-  EXPECT_FALSE(archive.ExtractFile(0, "", true));
-  EXPECT_FALSE(archive.ExtractFile(7, out, true));
+  EXPECT_FALSE(archive.ExtractFile(0, out, kKeepFolders, {}, 0));
+  EXPECT_FALSE(archive.ExtractFile(0, "", kKeepFolders));
+  EXPECT_FALSE(archive.ExtractFile(7, out, kKeepFolders));
 }
 
 TEST_F(ZipArchiveTest, ExtractionNeverLeavesTheTargetFolder) {
@@ -324,23 +326,23 @@ TEST_F(ZipArchiveTest, ExtractionNeverLeavesTheTargetFolder) {
   struct Case {
     const char* name;
     RawEntry entry;
-    bool keep_folders;
+    CZipArchive::PathMode path_mode;
   };
   const Case cases[] = {
-      {"parent", {"../evil.txt", "x"}, true},
-      {"parent inside", {"a/../../evil.txt", "x"}, true},
-      {"windows parent", {"..\\evil.txt", "x"}, true},
-      {"parent as file name", {"a/..", "x"}, false},
-      {"through a linked folder", {"link/evil.txt", "x"}, true},
-      {"onto a linked file", {"filelink.txt", "x"}, true},
-      {"folder through a link", {"link/newdir", "", 0, false, true, 0x10}, true},
+      {"parent", {"../evil.txt", "x"}, kKeepFolders},
+      {"parent inside", {"a/../../evil.txt", "x"}, kKeepFolders},
+      {"windows parent", {"..\\evil.txt", "x"}, kKeepFolders},
+      {"parent as file name", {"a/..", "x"}, kNameOnly},
+      {"through a linked folder", {"link/evil.txt", "x"}, kKeepFolders},
+      {"onto a linked file", {"filelink.txt", "x"}, kKeepFolders},
+      {"folder through a link", {"link/newdir", "", 0, false, true, 0x10}, kKeepFolders},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = folder_.WriteFile("evil.zip", BuildArchive({c.entry}));
     CZipArchive archive;
     archive.Open(path, CZipArchive::kOpenReadOnly);
-    EXPECT_FALSE(archive.ExtractFile(0, out, c.keep_folders));
+    EXPECT_FALSE(archive.ExtractFile(0, out, c.path_mode));
     EXPECT_TRUE(archive.OpenFile(0));  // nothing was left open
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder_.Join("elsewhere")));
@@ -354,13 +356,13 @@ TEST_F(ZipArchiveTest, AfterAnErrorCompleteEntriesStayReadable) {
   std::string path = Zip("err.zip", {a});
   CZipArchive archive;
   archive.Open(path, CZipArchive::kOpen);
-  ASSERT_TRUE(archive.AddNewFile(b, false));
+  ASSERT_TRUE(archive.AddNewFile(b, kNameOnly));
   CZipEntryHeader header;
   header.SetFileName("unfinished.txt");
   ASSERT_TRUE(archive.OpenNewFile(header));
   std::string data = SampleData(100000, 6);
   archive.WriteNewFile(data.data(), static_cast<uint32_t>(data.size()));
-  archive.Close(true);  // as a caller does after catching an error
+  archive.Abandon();  // as a caller does after catching an error
 
   archive.Open(path, CZipArchive::kOpenReadOnly);
   ASSERT_EQ(archive.GetCount(), 2);
@@ -381,7 +383,7 @@ TEST_F(ZipArchiveTest, OverlongNamesAreRefusedBeforeTheArchiveChanges) {
   } catch (const CZipException& error) {
     EXPECT_EQ(error.cause(), kCauseTooLongFileName);
   }
-  archive.Close(true);
+  archive.Abandon();
   EXPECT_EQ(folder_.ReadFile("long.zip"), before);
 }
 
@@ -399,8 +401,8 @@ TEST_F(ZipArchiveTest, FourGibibyteLimit) {
   {
     CZipArchive archive;
     archive.Open(path, CZipArchive::kOpen);
-    EXPECT_THROW(archive.AddNewFile(huge, false), CZipException);
-    archive.Close(true);
+    EXPECT_THROW(archive.AddNewFile(huge, kNameOnly), CZipException);
+    archive.Abandon();
   }
   EXPECT_EQ(folder_.ReadFile("limit.zip"), before);
 
@@ -455,8 +457,8 @@ TEST_F(ZipArchiveTest, FourGibibyteLimit) {
   {
     CZipArchive archive;
     archive.Open(near, CZipArchive::kOpen);
-    EXPECT_THROW(archive.AddNewFile(incompressible, false, false, 0), CZipException);
-    archive.Close(true);
+    EXPECT_THROW(archive.AddNewFile(incompressible, kNameOnly, CZipArchive::FolderEntry::kAdd, 0), CZipException);
+    archive.Abandon();
   }
   CZipArchive archive;
   archive.Open(near, CZipArchive::kOpenReadOnly);
@@ -502,7 +504,7 @@ TEST_F(ZipArchiveTest, DamagedEntriesRaiseTheirCauses) {
     } catch (const CZipException& error) {
       EXPECT_EQ(error.cause(), c.cause);
     }
-    archive.CloseFile({}, true);
+    archive.AbandonFile();
     EXPECT_TRUE(archive.ExtractFile(1, folder_.Join("out")));  // the next entry still reads
   }
 }
@@ -562,23 +564,25 @@ TEST_F(ZipArchiveTest, SecondOpenOfAWrittenArchiveFails) {
 }
 
 TEST(DeriveEntryNameTest, NamesFollowKeepFoldersAndTop) {
+  constexpr auto kAdd = CZipArchive::FolderEntry::kAdd;
+  constexpr auto kSkipTop = CZipArchive::FolderEntry::kSkipTop;
   struct Case {
     const char* path;
-    bool keep_folders;
-    bool top;
+    CZipArchive::PathMode path_mode;
+    CZipArchive::FolderEntry folder_entry;
     const char* name;
   };
   const Case cases[] = {
-      {"/data/docs/a.txt", true, false, "data/docs/a.txt"},
-      {"/data/docs", true, true, "data/docs"},
-      {"/data/docs/", true, true, "data/docs"},
-      {"/data/docs", false, true, ""},
-      {"/data/docs/a.txt", false, false, "a.txt"},
-      {"/data/docs/sub", false, false, "sub"},
+      {"/data/docs/a.txt", kKeepFolders, kAdd, "data/docs/a.txt"},
+      {"/data/docs", kKeepFolders, kSkipTop, "data/docs"},
+      {"/data/docs/", kKeepFolders, kSkipTop, "data/docs"},
+      {"/data/docs", kNameOnly, kSkipTop, ""},
+      {"/data/docs/a.txt", kNameOnly, kAdd, "a.txt"},
+      {"/data/docs/sub", kNameOnly, kAdd, "sub"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(CZipArchive::DeriveEntryName(c.path, c.keep_folders, c.top), c.name);
+    EXPECT_EQ(CZipArchive::DeriveEntryName(c.path, c.path_mode, c.folder_entry), c.name);
   }
 }
 

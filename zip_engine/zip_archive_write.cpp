@@ -15,18 +15,19 @@ constexpr size_t kMaxFieldLength = 0xFFFF;
 
 }  // namespace
 
-std::string CZipArchive::DeriveEntryName(std::string_view path, bool keep_folders, bool top) {
+std::string CZipArchive::DeriveEntryName(std::string_view path, PathMode path_mode,
+                                         FolderEntry folder_entry) {
   // A folder given with a trailing separator names the same folder; entry names never end in one.
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   size_t slash = path.rfind('/');
   std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (keep_folders) {
+  if (path_mode == PathMode::kKeepFolders) {
     size_t first = folder.find_first_not_of('/');
     folder = first == std::string_view::npos ? std::string_view() : folder.substr(first);
     return std::string(folder) + std::string(file);
   }
-  if (top) return {};
+  if (folder_entry == FolderEntry::kSkipTop) return {};
   return std::string(file);
 }
 
@@ -44,38 +45,38 @@ bool CZipArchive::OpenNewFile(CZipEntryHeader& header, int level, const std::str
     platform::FileStatus status;
     if (!platform::GetFileStatus(source_path, status)) return false;
     header.SetTime(status.last_write);
-    header.external_attributes_ = status.attributes;
+    header.SetExternalAttributes(status.attributes);
     // Refused while the archive is still untouched: the format's sizes have 32 bits.
     if (!header.IsDirectory() && status.size > CZipCentralDirectory::kMaxArchiveOffset) ThrowTooLarge();
   }
   // Also checked before the old central directory is cut off, so the archive stays whole.
-  if (header.file_name_.size() > kMaxFieldLength || header.extra_field_.size() > kMaxFieldLength ||
-      header.comment_.size() > kMaxFieldLength) {
+  if (header.GetFileNameView().size() > kMaxFieldLength ||
+      header.GetExtraField().size() > kMaxFieldLength || header.GetComment().size() > kMaxFieldLength) {
     ThrowError(kErrorTooLongFileName);
   }
   io_buffer_.Allocate(kIoBufferSize);
   central_dir_.AddNewFile(header);
   new_entry_start_ = storage_.GetPosition();
   CZipEntryHeader& entry = *central_dir_.current();
-  entry.ConvertName(true);
+  entry.ConvertName(CZipEntryHeader::NameForm::kDisk);
   if (!entry.PrepareData(level, !password_.empty())) ThrowError(kErrorTooLongFileName);
-  size_t local_size = kLocalFixedSize + entry.file_name_.size() + entry.extra_field_.size();
+  size_t local_size = kLocalFixedSize + entry.GetFileNameView().size() + entry.GetExtraField().size();
   CheckRoomFor(local_size + (password_.empty() ? 0 : kEncryptionHeaderSize));
   uint64_t local_offset = new_entry_start_ - central_dir_.bytes_before();
   entry.WriteLocal(storage_);
-  entry.extra_field_.Release();
-  entry.disk_number_start_ = static_cast<uint16_t>(storage_.GetCurrentDisk());
-  entry.local_header_offset_ = static_cast<uint32_t>(local_offset);
-  entry.ConvertName(false);
+  entry.SetExtraField({});
+  entry.SetDiskNumberStart(static_cast<uint16_t>(storage_.GetCurrentDisk()));
+  entry.SetLocalHeaderOffset(static_cast<uint32_t>(local_offset));
+  entry.ConvertName(CZipEntryHeader::NameForm::kMemory);
   if (!password_.empty()) {
     uint8_t encryption_header[kEncryptionHeaderSize];
-    crypto_.MakeHeader(password_.view(), entry.time_, encryption_header);
+    crypto_.MakeHeader(password_.view(), entry.GetDosTime(), encryption_header);
     storage_.Write(encryption_header, sizeof(encryption_header));
   }
   z_stream& stream = stream_->get();
   total_in_ = 0;
   total_out_ = 0;
-  if (entry.method_ == 8) {
+  if (entry.GetMethod() == 8) {
     int result = stream_->InitDeflate(level);
     if (result != Z_OK) ThrowError(result);
   }
@@ -103,14 +104,14 @@ bool CZipArchive::WriteNewFile(const void* buffer, uint32_t count) {
   if (count == 0) return true;
   CZipEntryHeader& entry = *central_dir_.current();
   if (total_in_ + count > CZipCentralDirectory::kMaxArchiveOffset) ThrowTooLarge();
-  entry.crc32_ = crc32(entry.crc32_, static_cast<const Bytef*>(buffer), count);
+  entry.SetCrc32(crc32(entry.GetCrc32(), static_cast<const Bytef*>(buffer), count));
   total_in_ += count;
   z_stream& stream = stream_->get();
   stream.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(buffer));
   stream.avail_in = count;
   while (stream.avail_in > 0) {
     if (stream.avail_out == 0) WriteWaiting();
-    if (entry.method_ == 8) {
+    if (entry.GetMethod() == 8) {
       int result = deflate(&stream, Z_NO_FLUSH);
       if (result < 0) ThrowError(result);
     } else {
@@ -129,7 +130,7 @@ bool CZipArchive::CloseNewFile() {
   if (file_state_ != kCompress) return false;
   CZipEntryHeader& entry = *central_dir_.current();
   z_stream& stream = stream_->get();
-  if (entry.method_ == 8) {
+  if (entry.GetMethod() == 8) {
     stream.next_in = nullptr;
     stream.avail_in = 0;
     int result = Z_OK;
@@ -140,12 +141,12 @@ bool CZipArchive::CloseNewFile() {
     if (result != Z_STREAM_END) ThrowError(result);
   }
   WriteWaiting();
-  if (entry.method_ == 8) {
+  if (entry.GetMethod() == 8) {
     int result = stream_->EndDeflate();
     if (result != Z_OK) ThrowError(result);
   }
-  entry.compressed_size_ += static_cast<uint32_t>(total_out_);
-  entry.uncompressed_size_ = static_cast<uint32_t>(total_in_);
+  entry.SetCompressedSize(entry.GetCompressedSize() + static_cast<uint32_t>(total_out_));
+  entry.SetUncompressedSize(static_cast<uint32_t>(total_in_));
   if (entry.HasDescriptor()) CheckRoomFor(16);
   central_dir_.CloseNewFile();
   file_state_ = kNothing;
@@ -154,12 +155,12 @@ bool CZipArchive::CloseNewFile() {
   return true;
 }
 
-bool CZipArchive::AddNewFile(const std::string& source_path, bool keep_folders, bool top, int level,
-                             uint32_t buffer_size) {
+bool CZipArchive::AddNewFile(const std::string& source_path, PathMode path_mode,
+                             FolderEntry folder_entry, int level, uint32_t buffer_size) {
   if (buffer_size == 0) return false;
   CZipEntryHeader header;
-  header.SetFileName(DeriveEntryName(source_path, keep_folders, top));
-  if (header.file_name_.empty()) return false;
+  header.SetFileName(DeriveEntryName(source_path, path_mode, folder_entry));
+  if (header.GetFileNameView().empty()) return false;
   if (!OpenNewFile(header, level, source_path)) return false;
   if (header.IsDirectory()) return CloseNewFile();
   platform::File source;

@@ -25,7 +25,7 @@ int Create(const std::string& archive_path, int level, const std::vector<std::st
   archive.Open(archive_path, CZipArchive::kCreate);
   int failures = 0;
   auto add = [&](const std::string& path) {
-    if (!archive.AddNewFile(path, true, false, level)) {
+    if (!archive.AddNewFile(path, CZipArchive::PathMode::kKeepFolders, CZipArchive::FolderEntry::kAdd, level)) {
       std::fprintf(stderr, "not added: %s\n", path.c_str());
       ++failures;
     }

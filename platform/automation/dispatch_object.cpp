@@ -24,28 +24,11 @@ DispatchObject::DispatchObject(const InterfaceInfo& info) : info_(info) { Module
 
 DispatchObject::~DispatchObject() { ModuleRemoveObject(); }
 
-HRESULT DispatchObject::QueryInterface(const Guid& iid, void** out) {
-  if (out == nullptr) return E_POINTER;
-  if (iid == IUnknown::kIid || iid == IDispatch::kIid || iid == info_.iid) {
-    *out = static_cast<IDispatch*>(this);
-  } else if (iid == ISupportErrorInfo::kIid && info_.supports_error_info) {
-    *out = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-std::uint32_t DispatchObject::AddRef() {
-  return references_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-std::uint32_t DispatchObject::Release() {
-  const std::uint32_t left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) delete this;
-  return left;
+void* DispatchObject::FindInterface(const Guid& iid) {
+  // The object's own dual interface is its IDispatch.
+  if (iid == info_.iid) return static_cast<IDispatch*>(this);
+  if (iid == ISupportErrorInfo::kIid && !info_.supports_error_info) return nullptr;
+  return CountedObject::FindInterface(iid);
 }
 
 HRESULT DispatchObject::GetTypeInfo(const InterfaceInfo** info) {

@@ -21,27 +21,6 @@ VariantEnumerator::VariantEnumerator(std::shared_ptr<const std::vector<Variant>>
 
 VariantEnumerator::~VariantEnumerator() { ModuleRemoveObject(); }
 
-HRESULT VariantEnumerator::QueryInterface(const Guid& iid, void** out) {
-  if (out == nullptr) return E_POINTER;
-  if (iid != IUnknown::kIid && iid != IEnumVARIANT::kIid) {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  *out = static_cast<IEnumVARIANT*>(this);
-  AddRef();
-  return S_OK;
-}
-
-std::uint32_t VariantEnumerator::AddRef() {
-  return references_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-std::uint32_t VariantEnumerator::Release() {
-  const std::uint32_t left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT VariantEnumerator::Next(std::uint32_t count, Variant* items, std::uint32_t* fetched) {
   if (items == nullptr && count > 0) return E_POINTER;
   // Windows allows a null `fetched` only when one item is asked for.

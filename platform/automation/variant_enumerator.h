@@ -2,23 +2,19 @@
 // list; each keeps its own position. Counts in the module while it lives.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/automation/counted_object.h"
 #include "platform/automation/interfaces.h"
 
 namespace quarnix::automation {
 
-class VariantEnumerator : public IEnumVARIANT {
+class VariantEnumerator : public CountedObject<IEnumVARIANT> {
  public:
   // An enumerator over copies of `items`, as an added reference.
   static IEnumVARIANT* Create(std::vector<Variant> items);
-
-  HRESULT QueryInterface(const Guid& iid, void** out) override;
-  std::uint32_t AddRef() override;
-  std::uint32_t Release() override;
 
   HRESULT Next(std::uint32_t count, Variant* items, std::uint32_t* fetched) override;
   HRESULT Skip(std::uint32_t count) override;
@@ -27,11 +23,10 @@ class VariantEnumerator : public IEnumVARIANT {
 
  private:
   VariantEnumerator(std::shared_ptr<const std::vector<Variant>> items, std::size_t position);
-  virtual ~VariantEnumerator();
+  ~VariantEnumerator() override;
 
   std::shared_ptr<const std::vector<Variant>> items_;
   std::size_t position_ = 0;
-  std::atomic<std::uint32_t> references_{0};
 };
 
 }  // namespace quarnix::automation

@@ -9,15 +9,10 @@
 #include <string_view>
 
 #include "platform/file_system/read_only_mode.h"
+#include "platform/path/path.h"
 
 namespace quarnix::platform {
 namespace {
-
-std::string_view LastComponent(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 uint32_t AttributesOf(const std::string& path, const struct stat& info) {
   uint32_t attributes = S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeArchive;
@@ -80,9 +75,12 @@ bool CreateFolder(const std::string& path) {
   return errno == EEXIST && FolderExists(path);
 }
 
-bool IsSymbolicLink(const std::string& path) {
+bool IsSymbolicLink(const std::string& path) { return GetLinkStatus(path) == LinkStatus::kLink; }
+
+LinkStatus GetLinkStatus(const std::string& path) {
   struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (::lstat(path.c_str(), &info) != 0) return LinkStatus::kMissing;
+  return S_ISLNK(info.st_mode) ? LinkStatus::kLink : LinkStatus::kNotLink;
 }
 
 void TimeToDos(std::time_t time, uint16_t& dos_date, uint16_t& dos_time) {

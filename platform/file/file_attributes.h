@@ -34,6 +34,9 @@ bool FolderExists(const std::string& path);
 bool CreateFolder(const std::string& path);
 // Whether the path itself (not its target) is a symbolic link.
 bool IsSymbolicLink(const std::string& path);
+// The path itself (not its target), in one look: missing, a symbolic link, or anything else.
+enum class LinkStatus { kMissing, kLink, kNotLink };
+LinkStatus GetLinkStatus(const std::string& path);
 
 // DOS date = (year - 1980) * 512 + month * 32 + day, time = hour * 2048 + minute * 32 + sec / 2,
 // in local time; years before 1980 give year field 0.

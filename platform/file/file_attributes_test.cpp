@@ -70,6 +70,11 @@ TEST(FileAttributesTest, FoldersAndLinks) {
   EXPECT_TRUE(IsSymbolicLink(folder.Join("link")));
   EXPECT_FALSE(IsSymbolicLink(folder.Join("a")));
   EXPECT_TRUE(FolderExists(folder.Join("link")));
+  // A link to nothing is still there as a link.
+  std::filesystem::create_symlink(folder.Join("gone"), folder.Join("dangling"));
+  EXPECT_EQ(GetLinkStatus(folder.Join("dangling")), LinkStatus::kLink);
+  EXPECT_EQ(GetLinkStatus(folder.Join("a")), LinkStatus::kNotLink);
+  EXPECT_EQ(GetLinkStatus(folder.Join("missing")), LinkStatus::kMissing);
 }
 
 TEST(FileAttributesTest, DosTimesAreLocalTime) {

@@ -17,15 +17,17 @@
 #include "platform/file_system/read_only_mode.h"
 #include "platform/file_system/unique_fd.h"
 #include "platform/file_system/wildcard.h"
+#include "platform/path/path.h"
 
 namespace quarnix::platform {
 namespace {
 
+// The folder the text after the last "/" sits in, "." for a bare name. A path ending in "/"
+// names an empty entry inside the folder it spells, which matches nothing.
 std::string FolderOf(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return std::string(path.substr(0, slash));
+  if (path.ends_with('/')) return std::string(WithoutTrailingSlashes(path));
+  const std::string_view parent = ParentFolder(path);
+  return parent.empty() ? "." : std::string(parent);
 }
 
 // Windows tells a missing entry (2) from a missing folder on the way to it (3).
@@ -42,16 +44,14 @@ int CodeForMissingOr(int errno_value, std::string_view path) {
 bool EntryIsFolder(const std::string& folder, const dirent& entry) {
   if (entry.d_type == DT_DIR) return true;
   if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
-  return IsFolder(folder + "/" + entry.d_name);
+  return IsFolder(JoinPath(folder, entry.d_name));
 }
 
 std::string TemporaryNameFor(std::string_view path) {
   static std::atomic<unsigned> counter{0};
-  const std::string folder = FolderOf(path);
-  const size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return folder + "/." + std::string(name) + ".tmp" + std::to_string(::getpid()) + "-" +
-         std::to_string(counter.fetch_add(1));
+  return JoinPath(FolderOf(path), "." + std::string(LastComponent(path)) + ".tmp" +
+                                      std::to_string(::getpid()) + "-" +
+                                      std::to_string(counter.fetch_add(1)));
 }
 
 }  // namespace
@@ -60,10 +60,9 @@ int FindFiles(std::string_view pattern, std::vector<FoundFile>* found) {
   found->clear();
   if (pattern.empty()) return kErrorPathNotFound;
   const std::string path(pattern);
-  const size_t slash = pattern.rfind('/');
-  const std::string_view last = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
+  if (pattern.ends_with('/')) return MissingEntryCode(pattern);
+  const std::string_view last = LastComponent(pattern);
   const std::string folder = FolderOf(pattern);
-  if (last.empty()) return MissingEntryCode(pattern);
 
   if (!HasWildcards(last)) {
     struct stat info;

@@ -33,22 +33,21 @@ const fs::path& WorkFolder() {
   return folder;
 }
 
-// False, with the archive closed again, when the engine refuses to open `path`.
-bool TryOpen(CZipArchive& archive, const std::string& path, int mode) {
+// False, with nothing left open, when the engine refuses to open `path`.
+bool TryOpen(CZipArchive& archive, const std::string& path, CZipArchive::OpenMode mode) {
   try {
     archive.Open(path, mode);
     return true;
   } catch (const CZipException&) {
   } catch (const quarnix::platform::FileError&) {
   }
-  archive.Close(true);
   return false;
 }
 
 // Abandoning an entry still checks its data descriptor, which may raise in turn.
 void Abandon(CZipArchive& archive) {
   try {
-    archive.CloseFile({}, true);
+    archive.AbandonFile();
   } catch (const CZipException&) {
   } catch (const quarnix::platform::FileError&) {
   }
@@ -100,10 +99,10 @@ void ChangeAndReread(const fs::path& copy) {
     }
     archive.Close();
   } catch (const CZipException&) {
-    archive.Close(true);
+    archive.Abandon();
     return;
   } catch (const quarnix::platform::FileError&) {
-    archive.Close(true);
+    archive.Abandon();
     return;
   }
   if (!TryOpen(archive, copy.string(), CZipArchive::kOpenReadOnly)) return;

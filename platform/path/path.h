@@ -1,0 +1,28 @@
+// Path texts split and joined the one way the whole suite uses. Pure text: nothing is looked
+// up on disk, "." and ".." are ordinary names, and repeated "/" inside a path are left alone.
+//
+// The rule for the root folder: "/" is the root and keeps its slash. Removing trailing slashes
+// never turns it into "" (WithoutTrailingSlashes("///") is "/"); it has no parent and no name
+// (ParentFolder("/") and LastComponent("/") are ""); joining onto it gives "/name". An empty
+// folder means "no folder": a bare name has parent "", and JoinPath("", name) is `name`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quarnix::platform {
+
+// `path` without its trailing "/" characters; a path of slashes only becomes "/".
+std::string_view WithoutTrailingSlashes(std::string_view path);
+
+// The folder holding the path's last component, itself without trailing slashes:
+// "/a/b/" gives "/a", "/a" gives "/", "a" gives "".
+std::string_view ParentFolder(std::string_view path);
+
+// The path's last component, trailing slashes ignored: "/a/b/" gives "b".
+std::string_view LastComponent(std::string_view path);
+
+// `folder` + "/" + `name`, with the folder's trailing slashes dropped first; `name` as given.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+}  // namespace quarnix::platform

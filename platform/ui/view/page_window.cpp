@@ -1,0 +1,288 @@
+#include "platform/ui/view/page_window.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Multiline_Output.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Secret_Input.H>
+
+#include <string>
+
+#include "platform/ui/view/link_widget.h"
+#include "platform/ui/view/message_box.h"
+#include "platform/ui/view/paint_banner.h"
+
+namespace quarnix::platform::ui {
+namespace {
+
+// The 8-point dialog font at 96 dots per inch.
+constexpr int kFontSize = 11;
+
+class BannerWindow : public Fl_Double_Window {
+ public:
+  BannerWindow(int width, int height, const char* caption, ResourceLoader resources, int banner)
+      : Fl_Double_Window(width, height, caption), resources_(resources), banner_(banner) {}
+
+ protected:
+  void draw() override {
+    Fl_Double_Window::draw();
+    if (banner_ != 0) PaintBanner(resources_, banner_);
+  }
+
+ private:
+  ResourceLoader resources_;
+  int banner_;
+};
+
+void WidgetCallback(Fl_Widget* widget, void* data) {
+  static_cast<PageWindow*>(data)->OnWidget(widget);
+}
+
+void WindowCallback(Fl_Widget* /*window*/, void* data) {
+  const bool escape = Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape;
+  static_cast<PageWindow*>(data)->OnClose(escape);
+}
+
+Fl_Color ToFlColour(std::uint32_t rgb) {
+  return fl_rgb_color(static_cast<uchar>(rgb >> 16), static_cast<uchar>(rgb >> 8),
+                      static_cast<uchar>(rgb));
+}
+
+bool IsInput(ControlKind kind) {
+  return kind == ControlKind::kEdit || kind == ControlKind::kPasswordEdit ||
+         kind == ControlKind::kReadOnlyEdit || kind == ControlKind::kHintBox;
+}
+
+bool HasLabel(ControlKind kind) {
+  return !IsInput(kind) && kind != ControlKind::kComboBox && kind != ControlKind::kProgressBar &&
+         kind != ControlKind::kIcon && kind != ControlKind::kEtchedRule;
+}
+
+void SetLabel(Fl_Widget* widget, const std::string& text) {
+  // "@" would start one of FLTK's symbols; "@@" shows it as it is.
+  std::string label;
+  for (char c : text) label += c == '@' ? std::string("@@") : std::string(1, c);
+  widget->copy_label(label.c_str());
+}
+
+}  // namespace
+
+PageWindow::PageWindow(Page& page) : page_(page) {
+  const DialogTemplate& layout = page.layout();
+  const DialogRect size = ToPixels(layout.size);
+  window_ = new BannerWindow(size.width, size.height, layout.caption.c_str(), layout.resources,
+                             layout.banner);
+  if (!layout.has_caption) window_->border(0);
+  window_->callback(WindowCallback, this);
+  for (const ControlSpec& spec : layout.controls) {
+    Fl_Widget* widget = Build(spec);
+    widget->labelsize(kFontSize);
+    if (HasLabel(spec.kind)) SetLabel(widget, spec.text);
+    if (spec.kind == ControlKind::kLink) static_cast<LinkWidget*>(widget)->FitToText();
+    if (!spec.enabled) widget->deactivate();
+    if (!spec.visible) widget->hide();
+    bound_.push_back({spec.id, spec.kind, widget});
+    shown_labels_.push_back(spec.text);
+  }
+  window_->end();
+  if (layout.centred) {
+    window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
+  }
+}
+
+PageWindow::~PageWindow() {
+  window_->hide();
+  delete window_;  // deletes its widgets
+}
+
+Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
+  const DialogRect r = ToPixels(spec.rect);
+  Fl_Widget* widget = nullptr;
+  switch (spec.kind) {
+    case ControlKind::kStatic: {
+      auto* box = new Fl_Box(r.x, r.y, r.width, r.height);
+      box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+      widget = box;
+      break;
+    }
+    case ControlKind::kCentredStatic: {
+      auto* box = new Fl_Box(r.x, r.y, r.width, r.height);
+      box->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+      widget = box;
+      break;
+    }
+    case ControlKind::kEdit:
+      widget = new Fl_Input(r.x, r.y, r.width, r.height);
+      break;
+    case ControlKind::kPasswordEdit:
+      widget = new Fl_Secret_Input(r.x, r.y, r.width, r.height);
+      break;
+    case ControlKind::kReadOnlyEdit:
+      widget = new Fl_Output(r.x, r.y, r.width, r.height);
+      break;
+    case ControlKind::kHintBox: {
+      auto* output = new Fl_Multiline_Output(r.x, r.y, r.width, r.height);
+      output->wrap(1);
+      widget = output;
+      break;
+    }
+    case ControlKind::kComboBox:
+      widget = new Fl_Input_Choice(r.x, r.y, r.width, r.height);
+      break;
+    case ControlKind::kCheckBox:
+      widget = new Fl_Check_Button(r.x, r.y, r.width, r.height);
+      break;
+    case ControlKind::kRadioButton:
+      widget = new Fl_Round_Button(r.x, r.y, r.width, r.height);
+      break;
+    case ControlKind::kPushButton:
+      widget = new Fl_Button(r.x, r.y, r.width, r.height);
+      break;
+    case ControlKind::kDefaultPushButton:
+      widget = new Fl_Return_Button(r.x, r.y, r.width, r.height);
+      break;
+    case ControlKind::kEtchedRule: {
+      auto* rule = new Fl_Box(r.x, r.y + r.height / 2, r.width, 2);
+      rule->box(FL_ENGRAVED_FRAME);
+      widget = rule;
+      break;
+    }
+    case ControlKind::kLink: {
+      const int id = spec.id;
+      widget = new LinkWidget(r.x, r.y, r.width, r.height, [this, id](LinkWidget::Event event) {
+        switch (event) {
+          case LinkWidget::Event::kPress: page_.Press(id); break;
+          case LinkWidget::Event::kRelease: page_.Click(id); break;
+          case LinkWidget::Event::kFocus: page_.FocusChanged(id, true); break;
+          case LinkWidget::Event::kUnfocus: page_.FocusChanged(id, false); break;
+        }
+        Sync();
+      });
+      break;
+    }
+    case ControlKind::kProgressBar: {
+      auto* bar = new Fl_Progress(r.x, r.y, r.width, r.height);
+      bar->selection_color(fl_rgb_color(0, 0, 128));
+      widget = bar;
+      break;
+    }
+    case ControlKind::kIcon: {
+      auto* box = new Fl_Box(r.x, r.y, r.width, r.height);
+      widget = box;
+      if (page_.layout().resources != nullptr) {
+        const Bitmap icon = page_.layout().resources(ResourceKind::kIcon, spec.resource);
+        if (!icon.empty()) {
+          Fl_RGB_Image picture(icon.rgb.data(), icon.width, icon.height, 3);
+          box->image(picture.copy());  // owns its pixels; deleted with the window
+        }
+      }
+      break;
+    }
+  }
+  if (IsInput(spec.kind)) {
+    auto* input = static_cast<Fl_Input_*>(widget);
+    input->textsize(kFontSize);
+    input->when(FL_WHEN_CHANGED);
+  } else if (spec.kind == ControlKind::kComboBox) {
+    auto* combo = static_cast<Fl_Input_Choice*>(widget);
+    combo->textsize(kFontSize);
+    combo->when(FL_WHEN_CHANGED);
+  }
+  if (spec.kind != ControlKind::kLink) widget->callback(WidgetCallback, this);
+  return widget;
+}
+
+const PageWindow::Bound* PageWindow::FindWidget(const Fl_Widget* widget) const {
+  for (const Bound& bound : bound_) {
+    if (bound.widget == widget) return &bound;
+  }
+  return nullptr;
+}
+
+void PageWindow::OnWidget(Fl_Widget* widget) {
+  const Bound* bound = FindWidget(widget);
+  if (bound == nullptr || bound->id == kNoId) return;
+  if (IsInput(bound->kind)) {
+    page_.ChangeText(bound->id, static_cast<Fl_Input_*>(widget)->value());
+  } else if (bound->kind == ControlKind::kComboBox) {
+    page_.ChangeText(bound->id, static_cast<Fl_Input_Choice*>(widget)->value());
+  } else {
+    page_.Click(bound->id);
+  }
+  Sync();
+}
+
+void PageWindow::OnClose(bool escape) {
+  if (escape) {
+    page_.Escape();
+  } else {
+    page_.CloseBox();
+  }
+  Sync();
+}
+
+void PageWindow::Apply(const Bound& bound) {
+  const ControlState& state = page_.control(bound.id);
+  Fl_Widget* widget = bound.widget;
+  if (HasLabel(bound.kind) && state.text != shown_labels_[&bound - bound_.data()]) {
+    shown_labels_[&bound - bound_.data()] = state.text;
+    SetLabel(widget, state.text);
+    if (bound.kind == ControlKind::kLink) static_cast<LinkWidget*>(widget)->FitToText();
+    window_->redraw();
+  }
+  if (IsInput(bound.kind)) {
+    auto* input = static_cast<Fl_Input_*>(widget);
+    if (state.text != input->value()) input->value(state.text.c_str());
+  } else if (bound.kind == ControlKind::kComboBox) {
+    auto* combo = static_cast<Fl_Input_Choice*>(widget);
+    if (static_cast<int>(state.items.size()) != combo->menubutton()->size() - 1) {
+      combo->clear();
+      for (const std::string& item : state.items) combo->add(item.c_str());
+    }
+    if (state.text != combo->value()) combo->value(state.text.c_str());
+  } else if (bound.kind == ControlKind::kCheckBox || bound.kind == ControlKind::kRadioButton) {
+    static_cast<Fl_Button*>(widget)->value(state.checked ? 1 : 0);
+  } else if (bound.kind == ControlKind::kProgressBar) {
+    static_cast<Fl_Progress*>(widget)->value(static_cast<float>(state.position));
+  }
+  if (state.colour != kDefaultColour && widget->labelcolor() != ToFlColour(state.colour)) {
+    widget->labelcolor(ToFlColour(state.colour));
+    widget->redraw();
+  }
+  if (state.visible && !widget->visible()) widget->show();
+  if (!state.visible && widget->visible()) widget->hide();
+  if (state.enabled && !widget->active()) widget->activate();
+  if (!state.enabled && widget->active()) widget->deactivate();
+}
+
+void PageWindow::Sync() {
+  for (const Message& message : page_.TakeMessages()) ShowMessageBox(message);
+  for (const Bound& bound : bound_) {
+    if (bound.id != kNoId) Apply(bound);
+  }
+  if (page_.window_enabled() && !window_->active()) window_->activate();
+  if (!page_.window_enabled() && window_->active()) window_->deactivate();
+  if (page_.focus_moves() != applied_focus_moves_) {
+    applied_focus_moves_ = page_.focus_moves();
+    for (const Bound& bound : bound_) {
+      if (bound.id != page_.focus()) continue;
+      bound.widget->take_focus();
+      if (IsInput(bound.kind)) {
+        auto* input = static_cast<Fl_Input_*>(bound.widget);
+        input->position(input->size(), 0);  // the whole text selected
+      }
+      break;
+    }
+  }
+  if (page_.closed()) window_->hide();
+}
+
+}  // namespace quarnix::platform::ui
