@@ -1,4 +1,4 @@
-// Test support: an installation with its registry (sentrel's InstallationFixture), the built
+// Test support: an installation with its registry (shared's InstallationFixture), the built
 // QelQuarnixBox.so registered in that registry, and a QuarnixBox made through CreateObject and
 // called by name from an administration page, as a script calls it.
 #pragma once
@@ -11,7 +11,7 @@
 #include "platform/automation/interfaces.h"
 #include "platform/automation/script_call.h"
 #include "platform/request/object_context.h"
-#include "sentrel/installation_fixture.h"
+#include "shared/testing/installation_fixture.h"
 
 namespace quarnix::admin::testing {
 
@@ -22,7 +22,7 @@ const char* LibraryPath();
 // Calls the library's DllRegisterServer (or DllUnregisterServer) as regsvr32 does.
 automation::HRESULT CallServerExport(const char* export_name);
 
-class AdminFixture : public sentrel::InstallationFixture {
+class AdminFixture : public shared::testing::InstallationFixture {
  protected:
   AdminFixture();
 

@@ -1,6 +1,7 @@
 #include "admin_component/argument_check.h"
 
-#include "admin_component/update_fetch_hook.h"
+#include "admin_component/update_fetch.h"
+#include "platform/socket/tcp_socket.h"
 #include "sentrel/policy_file.h"
 #include "shared/ini_store.h"
 
@@ -27,7 +28,8 @@ std::string CheckArguments(ArgumentCheck check, BoxState* state) {
     case ArgumentCheck::kNone:
       return "";
     case ArgumentCheck::kLogin:
-      StartUpdateFetch();
+      // The network time-out bounds the whole fetch, as it bounds every connection.
+      StartUpdateFetch(platform::SocketTimeout());
       return "";
     case ArgumentCheck::kRegistryValue:
       if (state->branch.empty()) return "Please specify registry branch";

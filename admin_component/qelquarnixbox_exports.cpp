@@ -2,8 +2,7 @@
 #include "admin_component/identifiers.h"
 #include "admin_component/quarnix_box.h"
 #include "admin_component/result_objects.h"
-#include "platform/automation/component_server.h"
-#include "platform/automation/module.h"
+#include "platform/automation/component_exports.h"
 
 namespace quarnix::admin {
 namespace {
@@ -25,22 +24,4 @@ constexpr ServerInfo kServer{{kLibidQelQuarnixBoxLib, kTypeLibraryName, kTypeLib
 }  // namespace
 }  // namespace quarnix::admin
 
-#define QELQUARNIXBOX_EXPORT extern "C" __attribute__((visibility("default")))
-
-using quarnix::automation::Guid;
-using quarnix::automation::HRESULT;
-
-QELQUARNIXBOX_EXPORT HRESULT DllGetClassObject(const Guid& clsid, const Guid& iid, void** out) {
-  return quarnix::automation::GetClassObject(quarnix::admin::kServer, clsid, iid, out);
-}
-
-QELQUARNIXBOX_EXPORT HRESULT DllCanUnloadNow() { return quarnix::automation::ModuleCanUnloadNow(); }
-
-QELQUARNIXBOX_EXPORT HRESULT DllRegisterServer() {
-  return quarnix::automation::RegisterServer(quarnix::admin::kServer,
-                                             reinterpret_cast<const void*>(&DllRegisterServer));
-}
-
-QELQUARNIXBOX_EXPORT HRESULT DllUnregisterServer() {
-  return quarnix::automation::UnregisterServer(quarnix::admin::kServer);
-}
+QUARNIX_COMPONENT_EXPORTS(quarnix::admin::kServer)

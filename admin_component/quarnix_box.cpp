@@ -11,7 +11,7 @@
 #include "admin_component/policy_file_work.h"
 #include "admin_component/registry_work.h"
 #include "admin_component/result_objects.h"
-#include "admin_component/service_work_pending.h"
+#include "admin_component/service_actions.h"
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
 #include "platform/text/text.h"
@@ -328,21 +328,27 @@ HRESULT QuarnixBox::SetServiceStatus(const Bstr& service_name, const Bstr& actio
   // Service names are the exception to the null rule: null is the empty name.
   state_.service_name = service_name.ToUtf8();
   state_.service_action = ParseServiceAction(action.ToUtf8(), false);
-  Run(ArgumentCheck::kServiceAction, [&] { return SetServiceStatusWork(state_); });
+  Run(ArgumentCheck::kServiceAction, [&] {
+    return SetServiceStatusWork(ReadServiceSettings(), state_.service_name, state_.service_action);
+  });
   return S_OK;
 }
 
 HRESULT QuarnixBox::SetServiceStartup(const Bstr& service_name, const Bstr& startup) {
   state_.service_name = service_name.ToUtf8();
   state_.service_action = ParseServiceAction(startup.ToUtf8(), true);
-  Run(ArgumentCheck::kServiceAction, [&] { return SetServiceStartupWork(state_); });
+  Run(ArgumentCheck::kServiceAction, [&] {
+    return SetServiceStartupWork(ReadServiceSettings(), state_.service_name, state_.service_action);
+  });
   return S_OK;
 }
 
 HRESULT QuarnixBox::GetServiceStatus(const Bstr& service_name, IDispatch** result) {
   state_.service_name = service_name.ToUtf8();
   std::string word;
-  if (Run(ArgumentCheck::kService, [&] { return GetServiceStatusWork(state_, &word); })) {
+  if (Run(ArgumentCheck::kService, [&] {
+        return GetServiceStatusWork(ReadServiceSettings(), state_.service_name, &word);
+      })) {
     *result = QBGet::Create(std::move(word));
   }
   return S_OK;
@@ -351,7 +357,9 @@ HRESULT QuarnixBox::GetServiceStatus(const Bstr& service_name, IDispatch** resul
 HRESULT QuarnixBox::GetServiceStartup(const Bstr& service_name, IDispatch** result) {
   state_.service_name = service_name.ToUtf8();
   std::string word;
-  if (Run(ArgumentCheck::kService, [&] { return GetServiceStartupWork(state_, &word); })) {
+  if (Run(ArgumentCheck::kService, [&] {
+        return GetServiceStartupWork(ReadServiceSettings(), state_.service_name, &word);
+      })) {
     *result = QBGet::Create(std::move(word));
   }
   return S_OK;

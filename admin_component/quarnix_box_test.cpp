@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin_component/admin_test_support.h"
+#include "platform/errors/error_codes.h"
+#include "platform/testing/http_recorder.h"
+#include "platform/testing/scratch_supervisor.h"
+#include "shared/ini_store.h"
 #include "shared/secret_cipher.h"
+#include "shared/system_helpers.h"
 
 namespace quarnix::admin {
 namespace {
@@ -147,14 +154,71 @@ TEST_F(QuarnixBoxTest, ChecksArgumentsAfterTheGateInTheirOrder) {
   }
 }
 
-TEST_F(QuarnixBoxTest, ServiceMethodsPassTheFrameAndReportThatServiceControlIsMissing) {
-  for (const char* word : {"start", "STOP", "Pause", "continue"}) {
-    Call("SetServiceStatus", {"QelSMTP", word});
-    EXPECT_EQ(ErrorReason(), "Service control is not available in this installation") << word;
+TEST_F(QuarnixBoxTest, ServiceMethodsControlASupervisedService) {
+  quarnix::testing::ScratchSupervisor supervisor;
+  supervisor.AddService("QelSMTP", quarnix::testing::kRunsUntilStopped, true, true);
+  supervisor.Start();
+  SetString(shared::kServiceDefinitionsFolder, supervisor.definitions());
+  SetString(shared::kSupervisedServicesFolder, supervisor.supervised());
+  struct Step {
+    const char* method;
+    std::vector<Variant> args;
+    const char* status;  // GetServiceStatus's word afterwards
+  };
+  const Step steps[] = {
+      {"SetServiceStatus", {"QelSMTP", "start"}, "Start"},
+      {"SetServiceStatus", {"QelSMTP", "PAUSE"}, "Pause"},
+      {"SetServiceStatus", {"QelSMTP", "Continue"}, "Start"},
+      {"SetServiceStatus", {"QelSMTP", "Stop"}, "Stop"},
+      {"SetServiceStartup", {"QelSMTP", "Disabled"}, "Stop"},
+      {"SetServiceStartup", {"QelSMTP", "manual"}, "Stop"},
+  };
+  for (const Step& step : steps) {
+    Call(step.method, step.args);
+    EXPECT_EQ(IsError(), 0) << step.method << " " << ErrorReason();
+    EXPECT_EQ(ValueOf(Call("GetServiceStatus", {"QelSMTP"})), step.status) << step.method;
   }
-  const Variant status = Call("GetServiceStatus", {"QelSMTP"});
+  EXPECT_EQ(ValueOf(Call("GetServiceStartup", {"QelSMTP"})), "Manual");
+
+  Call("SetServiceStartup", {"QelSMTP", "Disabled"});
+  Call("SetServiceStatus", {"QelSMTP", "Start"});
   EXPECT_EQ(IsError(), 1);
-  EXPECT_EQ(status.dispatch(), nullptr);
+  EXPECT_EQ(ErrorReason(), shared::SystemHelpers::ErrorText(platform::kErrorServiceDisabled));
+  const Variant missing = Call("GetServiceStatus", {"../sv/QelSMTP"});
+  EXPECT_EQ(IsError(), 1);
+  EXPECT_EQ(missing.dispatch(), nullptr);
+}
+
+TEST_F(QuarnixBoxTest, LoginStartsTheUpdateFetchOnlyPastTheGate) {
+  quarnix::testing::HttpRecorder server;
+  server.AnswerBody("QelZIP=ZIP 1.1 is out&AMP;QelMX=a new component");
+  WriteInstallFile("Admin.ini", "[Settings]\r\nInstalled=QelZIP\r\n[Versions]\r\nQelZIP=1.0\r\n");
+  SetString(shared::kUpdateServer, server.server());
+  for (const std::string_view name : {shared::kUpdateInformation, shared::kNewInformation}) {
+    ASSERT_EQ(shared::RegistryStore::WriteDword(shared::kVendorRoot, shared::kVendorKey, name, "1"), "");
+  }
+  StorePassword("secret");
+  UsePage(sites_ + "/shop/index.asp");
+  Call("Login", {"secret"});
+  EXPECT_EQ(ErrorReason(), kGateRefusal);
+  UsePage(admin_page_);
+  Call("Login", {"wrong"});
+  EXPECT_EQ(ErrorReason(), "Invalid login password");
+
+  // The library stays in use until the worker has filed its notices.
+  box_.Reset();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (testing::CallServerExport("DllCanUnloadNow") != automation::S_OK &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(testing::CallServerExport("DllCanUnloadNow"), automation::S_OK);
+  EXPECT_EQ(server.requests().size(), 1u);
+  const std::string admin_ini = install_ + "/Admin.ini";
+  EXPECT_EQ(shared::IniStore::GetSectionLines(admin_ini, "Updates"),
+            shared::TextList{"QelZIP=ZIP 1.1 is out"});
+  EXPECT_EQ(shared::IniStore::GetSectionLines(admin_ini, "NewComponents"),
+            shared::TextList{"QelMX=a new component"});
 }
 
 TEST_F(QuarnixBoxTest, NullArgumentsKeepTheFieldsOfThePreviousCall) {

@@ -76,4 +76,5 @@ show qelzip --page "$sites/blog/index.asp" list --zipfile "$sites/blog/../shop/c
 
 step "Refused outside any page while the Sentrel applies"
 show qelzip list --zipfile "$sites/shop/catalogue.zip"
+. "$(dirname "$0")/demo_asp.sh"
 bash "$(dirname "$0")/demo_uninstall.sh" "$demo"

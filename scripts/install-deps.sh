@@ -6,11 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev zlib1g-dev nettle-dev libcurl4-openssl-dev libfltk1.3-dev
+  libsqlite3-dev zlib1g-dev libdeflate-dev nettle-dev libcurl4-openssl-dev libfltk1.3-dev
   zip unzip python3 hyperfine time
+  7zip libarchive-tools
   clang-14 libclang-rt-14-dev llvm-14
   xvfb
   xdotool x11-apps imagemagick
+  runit
+  duktape-dev
 )
 
 missing=()

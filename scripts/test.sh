@@ -12,4 +12,13 @@ build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNIX_SANITIZE=ON -DQUARNIX_BENCH=OFF
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j2
+
+# The ZIP engine's threaded paths once more under ThreadSanitizer: a small build of just the
+# engine and those tests.
+tsan=build-tsan
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNIX_BENCH=OFF \
+  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build "$tsan" --target zip_engine_threads_test
+TSAN_OPTIONS=halt_on_error=1 "$tsan/zip_engine/zip_engine_threads_test"
 bash scripts/fuzz_zip.sh 60

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors/error_text.h"
-#include "sentrel/installation_fixture.h"
+#include "shared/testing/installation_fixture.h"
 
 namespace quarnix::sentrel {
 namespace {
+
+using shared::testing::InstallationFixture;
 
 using LocatePolicyFileTest = InstallationFixture;
 

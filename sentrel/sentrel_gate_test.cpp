@@ -8,11 +8,13 @@
 
 #include "platform/errors/error_text.h"
 #include "platform/request/object_context.h"
-#include "sentrel/installation_fixture.h"
 #include "sentrel/refusal_messages.h"
+#include "shared/testing/installation_fixture.h"
 
 namespace quarnix::sentrel {
 namespace {
+
+using shared::testing::InstallationFixture;
 
 constexpr std::string_view kNoContext = "No context.\r\n";
 

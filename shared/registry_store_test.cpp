@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "shared/vendor_key.h"
 
 namespace quarnix::shared {
@@ -19,18 +20,13 @@ constexpr const char* kCorrupt = "The configuration registry database is corrupt
 
 class RegistryStoreTest : public ::testing::Test {
  protected:
-  RegistryStoreTest() : path_(temp_.Join("registry.db")) {
-    setenv("QUARNIX_REGISTRY", path_.c_str(), 1);
-  }
-  ~RegistryStoreTest() override { unsetenv("QUARNIX_REGISTRY"); }
-
   // Stores raw bytes of any type, as another writer of the registry could.
   static void Put(std::string_view name, std::uint32_t type, std::string_view data) {
     ASSERT_EQ(platform::RegistrySetValue(HKEY_LOCAL_MACHINE, kVendorKey, name, type, data), 0);
   }
 
   quarnix::testing::TempFolder temp_;
-  std::string path_;
+  quarnix::testing::TestRegistry registry_{temp_};
 };
 
 enum class Read { kString, kDword, kBinary };

@@ -46,6 +46,17 @@ inline constexpr std::string_view kPellmora = "Pellmora";                    // 
 inline constexpr std::string_view kUpdateInformation = "UpdateInformation";  // REG_DWORD
 inline constexpr std::string_view kNewInformation = "NewInformation";        // REG_DWORD
 
+// Service control on runit: where services are defined and where the supervisor looks, and how
+// long (seconds) an action or a start-mode change may wait for the service.
+inline constexpr std::string_view kServiceDefinitionsFolder = "ServiceDefinitionsFolder";  // REG_SZ
+inline constexpr std::string_view kSupervisedServicesFolder = "SupervisedServicesFolder";  // REG_SZ
+inline constexpr std::string_view kServiceWaitSeconds = "ServiceWaitSeconds";              // REG_DWORD
+
+// The update server asked at every login ("host" or "host:port"; none when missing or empty),
+// and the most bytes of its answer that are read.
+inline constexpr std::string_view kUpdateServer = "UpdateServer";                // REG_SZ
+inline constexpr std::string_view kUpdateResponseLimit = "UpdateResponseLimit";  // REG_DWORD
+
 // The system's uninstall entry, created by the installer and deleted at a complete uninstall.
 inline constexpr std::string_view kUninstallKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quarnix";

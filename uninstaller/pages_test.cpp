@@ -248,7 +248,8 @@ TEST(PageTemplates, ComponentBoxesCarryTheirComponentsAndIdsAreUnique) {
   for (const auto& layout : {ChoiceTemplate(), UninstallTemplate(), ProgressTemplate()}) {
     std::set<int> ids;
     for (const auto& control : layout.controls) {
-      if (control.id != kNoId) EXPECT_TRUE(ids.insert(control.id).second) << control.id;
+      if (control.id == kNoId) continue;
+      EXPECT_TRUE(ids.insert(control.id).second) << control.id;
     }
   }
   const auto layout = UninstallTemplate();

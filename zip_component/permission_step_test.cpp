@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "platform/request/object_context.h"
-#include "sentrel/installation_fixture.h"
 #include "sentrel/refusal_messages.h"
-#include "zip_component/qelzip_test_support.h"
+#include "shared/testing/installation_fixture.h"
+#include "zip_component/testing/script_zip.h"
+#include "zip_engine/test_archive.h"
 
 namespace quarnix::qelzip {
 namespace {
@@ -25,6 +26,8 @@ using sentrel::ComponentRefusal;
 using sentrel::kInvalidPathMessage;
 using sentrel::MethodRefusal;
 using sentrel::PathRefusal;
+using quarnix::testing::ProgramOutcome;
+using quarnix::testing::ShellQuote;
 using testing::ScriptZip;
 
 constexpr char kAdminIni[] = "[Settings]\r\nInstalled=QelZIP\r\nApplied=QelZIP\r\n";
@@ -33,7 +36,7 @@ std::string NoPageTail(std::string_view method) {
   return sentrel::RequestRefusal("", "QelZIP", method);
 }
 
-class PermissionStepTest : public sentrel::InstallationFixture {
+class PermissionStepTest : public shared::testing::InstallationFixture {
  protected:
   void SetUp() override {
     ASSERT_EQ(testing::CallServerExport("DllRegisterServer"), S_OK);
@@ -41,8 +44,8 @@ class PermissionStepTest : public sentrel::InstallationFixture {
     other_ = MakeSite("other");
     fs::create_directories(shop_ + "/out");
     fs::create_directories(other_ + "/out");
-    testing::WriteStoredZip(shop_ + "/a.zip", {{"a.txt", "alpha"}});
-    testing::WriteStoredZip(other_ + "/b.zip", {{"b.txt", "beta"}});
+    WriteSiteFile("shop/a.zip", zip::testing::BuildArchive({{"a.txt", "alpha"}}));
+    WriteSiteFile("other/b.zip", zip::testing::BuildArchive({{"b.txt", "beta"}}));
     WriteInstallFile("Admin.ini", kAdminIni);
     WriteInstallFile("WebSite.ini", "[Path]\r\nshop=" + shop_ + "\r\nother=" + other_ +
                                         "\r\n[Security]\r\nshop=QelZIP\r\nother=QelZIP\r\n"
@@ -238,7 +241,7 @@ TEST_F(PermissionStepTest, EveryCallLooksThePolicyUpAfresh) {
 TEST_F(PermissionStepTest, QelzipRunsItsCallAsThePageItIsGiven) {
   const std::string shop_zip = shop_ + "/a.zip";
   const std::string other_zip = other_ + "/b.zip";
-  const std::string as_shop = "--page '" + ShopPage() + "' ";
+  const std::string as_shop = "--page " + ShellQuote(ShopPage()) + " ";
   struct Case {
     const char* name;
     std::string arguments;
@@ -247,30 +250,30 @@ TEST_F(PermissionStepTest, QelzipRunsItsCallAsThePageItIsGiven) {
     std::string err;  // for status 1: ErrorReason and a line break
   };
   const Case cases[] = {
-      {"allowed from a page of the site", as_shop + "list --zipfile '" + shop_zip + "'", 0,
+      {"allowed from a page of the site", as_shop + "list --zipfile " + ShellQuote(shop_zip), 0,
        "a.txt\tFile\t5\t\tNo\n", ""},
-      {"refused for its method", as_shop + "delete --zipfile '" + shop_zip + "' --add a.txt",
+      {"refused for its method", as_shop + "delete --zipfile " + ShellQuote(shop_zip) + " --add a.txt",
        1, "", MethodRefusal("Delete", "QelZIP") + "\n"},
-      {"refused for the other site's folder", as_shop + "list --zipfile '" + other_zip + "'",
+      {"refused for the other site's folder", as_shop + "list --zipfile " + ShellQuote(other_zip),
        1, "", PathRefusal("List", "QelZIP", other_zip) + "\n"},
-      {"refused for /..", as_shop + "list --zipfile '" + shop_ + "/../other/b.zip'", 1, "",
+      {"refused for /..", as_shop + "list --zipfile " + ShellQuote(shop_ + "/../other/b.zip"), 1, "",
        std::string(kInvalidPathMessage) + "\n"},
   };
   for (const Case& c : cases) {
-    const testing::ProgramOutcome outcome = testing::RunQelzip(temp_, c.arguments);
+    const ProgramOutcome outcome = testing::RunQelzip(temp_, c.arguments);
     EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.err;
     EXPECT_EQ(outcome.out, c.out) << c.name;
     EXPECT_EQ(outcome.err, c.err) << c.name;
   }
 
-  const testing::ProgramOutcome no_page =
-      testing::RunQelzip(temp_, "list --zipfile '" + shop_zip + "'");
+  const ProgramOutcome no_page =
+      testing::RunQelzip(temp_, "list --zipfile " + ShellQuote(shop_zip));
   EXPECT_EQ(no_page.status, 1);
   EXPECT_TRUE(no_page.err.ends_with(NoPageTail("List") + "\n")) << no_page.err;
 
   fs::remove(install_ + "/WebSite.ini");
-  const testing::ProgramOutcome bypassed =
-      testing::RunQelzip(temp_, "list --zipfile '" + other_zip + "'");
+  const ProgramOutcome bypassed =
+      testing::RunQelzip(temp_, "list --zipfile " + ShellQuote(other_zip));
   EXPECT_EQ(bypassed.status, 0) << bypassed.err;
   EXPECT_EQ(bypassed.out, "b.txt\tFile\t4\t\tNo\n");
 }

@@ -1,7 +1,6 @@
 // The four exports of QelZIP.so; everything else in the library is hidden.
-#include "platform/automation/component_server.h"
+#include "platform/automation/component_exports.h"
 #include "platform/automation/dispatch_object.h"
-#include "platform/automation/module.h"
 #include "zip_component/identifiers.h"
 #include "zip_component/zip_object.h"
 
@@ -21,22 +20,4 @@ constexpr ServerInfo kServer{{kLibidQelZipLib, kTypeLibraryName, kTypeLibraryMaj
 }  // namespace
 }  // namespace quarnix::qelzip
 
-#define QELZIP_EXPORT extern "C" __attribute__((visibility("default")))
-
-using quarnix::automation::Guid;
-using quarnix::automation::HRESULT;
-
-QELZIP_EXPORT HRESULT DllGetClassObject(const Guid& clsid, const Guid& iid, void** out) {
-  return quarnix::automation::GetClassObject(quarnix::qelzip::kServer, clsid, iid, out);
-}
-
-QELZIP_EXPORT HRESULT DllCanUnloadNow() { return quarnix::automation::ModuleCanUnloadNow(); }
-
-QELZIP_EXPORT HRESULT DllRegisterServer() {
-  return quarnix::automation::RegisterServer(quarnix::qelzip::kServer,
-                                             reinterpret_cast<const void*>(&DllRegisterServer));
-}
-
-QELZIP_EXPORT HRESULT DllUnregisterServer() {
-  return quarnix::automation::UnregisterServer(quarnix::qelzip::kServer);
-}
+QUARNIX_COMPONENT_EXPORTS(quarnix::qelzip::kServer)

@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include "platform/file/file_attributes.h"
-#include "zip_component/qelzip_test_support.h"
+#include "platform/testing/test_registry.h"
+#include "zip_component/testing/script_zip.h"
 
 namespace quarnix::qelzip {
 namespace {
@@ -68,7 +69,7 @@ class ReadOnlyTest : public ::testing::Test {
   }
 
   TempFolder folder_;
-  testing::TestRegistry registry_{folder_};
+  quarnix::testing::TestRegistry registry_{folder_};
 };
 
 TEST_F(ReadOnlyTest, ExtractedFilesGetTheEntrysTimeAndReadOnlyState) {

@@ -8,15 +8,19 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/automation/type_info.h"
+#include "platform/automation/expect_interface.h"
 #include "platform/automation/variant_collection.h"
+#include "platform/testing/test_registry.h"
 #include "zip_component/identifiers.h"
-#include "zip_component/qelzip_test_support.h"
+#include "zip_component/testing/script_zip.h"
+#include "zip_engine/test_archive.h"
 
 namespace quarnix::qelzip {
 namespace {
 
 using automation::ComPtr;
+using automation::ExpectedInterface;
+using automation::ExpectInterface;
 using automation::Guid;
 using automation::IDispatch;
 using automation::InterfaceInfo;
@@ -30,22 +34,6 @@ using automation::VarType;
 constexpr MemberKind kMethod = MemberKind::kMethod;
 constexpr MemberKind kGet = MemberKind::kPropertyGet;
 constexpr MemberKind kPut = MemberKind::kPropertyPut;
-
-struct ExpectedMember {
-  const char* name;
-  automation::DISPID dispid;
-  MemberKind kind;
-  std::vector<VarType> params;  // for a put, the value is the last parameter
-  VarType result;
-  const char* help;
-};
-
-struct ExpectedInterface {
-  const char* name;
-  Guid iid;
-  const char* help;
-  std::vector<ExpectedMember> members;  // in slot order
-};
 
 const ExpectedInterface kIZip{
     "IZIP", kIidIZip, "IZIP Interface",
@@ -92,8 +80,8 @@ class ZipInterfacesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(registered_, S_OK);
-    const std::string archive = folder_.Join("one.zip");
-    testing::WriteStoredZip(archive, {{"a.txt", "alpha"}});
+    const std::string archive =
+        folder_.WriteFile("one.zip", zip::testing::BuildArchive({{"a.txt", "alpha"}}));
     zip_.Put("ZipFile", archive);
     list_ = zip_.Call("List").value;
     ASSERT_NE(list_.dispatch(), nullptr) << zip_.ErrorReason();
@@ -102,40 +90,12 @@ class ZipInterfacesTest : public ::testing::Test {
   }
 
   quarnix::testing::TempFolder folder_;
-  testing::TestRegistry registry_{folder_};
+  quarnix::testing::TestRegistry registry_{folder_};
   const automation::HRESULT registered_ = testing::CallServerExport("DllRegisterServer");
   testing::ScriptZip zip_;
   Variant list_;
   Variant item_;
 };
-
-void ExpectInterface(IDispatch* object, const ExpectedInterface& expected) {
-  SCOPED_TRACE(expected.name);
-  const InterfaceInfo* info = nullptr;
-  ASSERT_EQ(object->GetTypeInfo(&info), S_OK);
-  EXPECT_EQ(info->name, expected.name);
-  EXPECT_EQ(info->iid, expected.iid);
-  EXPECT_EQ(info->help, expected.help);
-  ASSERT_EQ(info->members.size(), expected.members.size());
-  for (size_t i = 0; i < expected.members.size(); ++i) {
-    const ExpectedMember& want = expected.members[i];
-    const automation::MemberInfo& got = info->members[i];
-    SCOPED_TRACE(want.name);
-    EXPECT_EQ(got.name, want.name);
-    EXPECT_EQ(got.dispid, want.dispid);
-    EXPECT_EQ(got.kind, want.kind);
-    EXPECT_EQ(std::vector<VarType>(got.signature.params.begin(), got.signature.params.end()),
-              want.params);
-    EXPECT_EQ(got.signature.result, want.result);
-    EXPECT_EQ(got.help, want.help);
-    // Scripts reach the member by name in any letter case.
-    automation::DISPID dispid = 0;
-    std::u16string lower;
-    for (const char c : std::string_view(want.name)) lower += static_cast<char16_t>(std::tolower(c));
-    EXPECT_EQ(object->GetIDsOfNames(lower, &dispid), S_OK);
-    EXPECT_EQ(dispid, want.dispid);
-  }
-}
 
 TEST_F(ZipInterfacesTest, TypeTablesHoldTheDeclaredMembers) {
   ExpectInterface(zip_.get(), kIZip);

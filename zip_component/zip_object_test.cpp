@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "platform/automation/variant_enumerator.h"
-#include "zip_component/qelzip_test_support.h"
+#include "platform/testing/test_registry.h"
+#include "zip_component/testing/script_zip.h"
+#include "zip_engine/test_archive.h"
 
 namespace quarnix::qelzip {
 namespace {
@@ -23,6 +25,8 @@ using automation::Variant;
 using quarnix::testing::TempFolder;
 using testing::ItemValues;
 using testing::ScriptZip;
+using zip::testing::BuildArchive;
+using zip::testing::RawEntry;
 
 constexpr char kInvalidValue[] = "Invalid value, or property not set";
 constexpr char kInvalidZipFile[] = "Please specify the valid ZIP file name";
@@ -41,13 +45,20 @@ class ZipObjectTest : public ::testing::Test {
 
   std::string Path(std::string_view relative) const { return folder_.Join(relative); }
 
+  // A new ZIP object with `properties` put in the order given, then each of `files` added.
+  static ScriptZip NewZip(const std::vector<std::pair<const char*, Variant>>& properties,
+                          const std::vector<Variant>& files = {}) {
+    ScriptZip zip;
+    for (const auto& [name, value] : properties) zip.Put(name, value);
+    for (const Variant& file : files) zip.Call("Add", {file});
+    return zip;
+  }
+
   // Zips the given files (relative to the test folder, written with their own name as
   // content) into `archive` with bare entry names, in the order given.
   std::string MakeArchive(const std::string& archive, const std::vector<std::string>& files,
                           const std::string& password = "") {
-    ScriptZip zip;
-    zip.Put("ZipFile", Path(archive));
-    zip.Put("UsePath", 0);
+    ScriptZip zip = NewZip({{"ZipFile", Path(archive)}, {"UsePath", 0}});
     if (!password.empty()) zip.Put("Password", password);
     for (const std::string& file : files) zip.Call("Add", {folder_.WriteFile(file, file)});
     zip.Call("Zip");
@@ -56,15 +67,14 @@ class ZipObjectTest : public ::testing::Test {
   }
 
   std::vector<ItemValues> List(const std::string& archive) {
-    ScriptZip zip;
-    zip.Put("ZipFile", archive);
+    ScriptZip zip = NewZip({{"ZipFile", archive}});
     const CallResult result = zip.Call("List");
     EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
     return testing::ReadItems(result.value);
   }
 
   TempFolder folder_;
-  testing::TestRegistry registry_{folder_};
+  quarnix::testing::TestRegistry registry_{folder_};
 };
 
 std::vector<std::string> Names(const std::vector<ItemValues>& items) {
@@ -83,9 +93,7 @@ TEST_F(ZipObjectTest, TextPropertiesTellNullFromEmpty) {
   const std::string archive = MakeArchive("a.zip", {"a.txt"});
   for (const char* property : {"ZipFile", "TargetPath", "Password"}) {
     SCOPED_TRACE(property);
-    ScriptZip zip;
-    zip.Put("ZipFile", archive);
-    zip.Put("TargetPath", Path("out"));
+    ScriptZip zip = NewZip({{"ZipFile", archive}, {"TargetPath", Path("out")}});
     EXPECT_EQ(zip.Put(property, NullString()), S_OK);
     EXPECT_EQ(zip.ErrorReason(), kInvalidValue);
     EXPECT_EQ(zip.IsError(), 0);
@@ -94,17 +102,14 @@ TEST_F(ZipObjectTest, TextPropertiesTellNullFromEmpty) {
     EXPECT_EQ(zip.IsError(), 0);
     EXPECT_TRUE(std::filesystem::exists(Path("out/a.txt")));
   }
-  ScriptZip zip;
-  zip.Put("ZipFile", archive);
-  zip.Put("ZipFile", "");
+  ScriptZip zip = NewZip({{"ZipFile", archive}, {"ZipFile", ""}});
   EXPECT_EQ(zip.Call("List").value.dispatch(), nullptr);
   EXPECT_EQ(zip.ErrorReason(), kInvalidZipFile);
 }
 
 TEST_F(ZipObjectTest, NullWritesKeepTheErrorFlagAndEmptyStringsReplace) {
   const std::string archive = MakeArchive("locked.zip", {"s.txt"}, "pw");
-  ScriptZip zip;
-  zip.Put("ZipFile", "  ");
+  ScriptZip zip = NewZip({{"ZipFile", "  "}});
   zip.Call("List");
   ASSERT_EQ(zip.IsError(), 1);
   // A script's uninitialised variable arrives as an empty value: a null string here.
@@ -131,11 +136,10 @@ TEST_F(ZipObjectTest, NullWritesKeepTheErrorFlagAndEmptyStringsReplace) {
   };
   folder_.WriteFile("out/s.txt", "old");
   for (const Case& c : cases) {
-    ScriptZip unzip;
-    unzip.Put("ZipFile", archive);
-    unzip.Put("TargetPath", Path("out"));
-    unzip.Put("Password", "pw");
-    unzip.Put("NameConflict", "MAKEUNIQUE");
+    ScriptZip unzip = NewZip({{"ZipFile", archive},
+                              {"TargetPath", Path("out")},
+                              {"Password", "pw"},
+                              {"NameConflict", "MAKEUNIQUE"}});
     unzip.Put(c.property, "");
     const CallResult result = unzip.Call(c.operation);
     EXPECT_EQ(unzip.IsError(), c.message.empty() ? 0 : 1) << c.name;
@@ -148,12 +152,11 @@ TEST_F(ZipObjectTest, NullWritesKeepTheErrorFlagAndEmptyStringsReplace) {
   }
   EXPECT_EQ(folder_.ReadFile("out/s.txt"), "s.txt");
   // A null NameConflict counts as empty: overwriting.
-  ScriptZip null_conflict;
-  null_conflict.Put("ZipFile", archive);
-  null_conflict.Put("TargetPath", Path("out"));
-  null_conflict.Put("Password", "pw");
-  null_conflict.Put("NameConflict", "MAKEUNIQUE");
-  null_conflict.Put("NameConflict", NullString());
+  ScriptZip null_conflict = NewZip({{"ZipFile", archive},
+                                    {"TargetPath", Path("out")},
+                                    {"Password", "pw"},
+                                    {"NameConflict", "MAKEUNIQUE"},
+                                    {"NameConflict", NullString()}});
   EXPECT_EQ(testing::ReadItems(null_conflict.Call("UnZip").value)[0].saved_name, "s.txt");
   EXPECT_EQ(null_conflict.ErrorReason(), "");
 }
@@ -161,8 +164,7 @@ TEST_F(ZipObjectTest, NullWritesKeepTheErrorFlagAndEmptyStringsReplace) {
 TEST_F(ZipObjectTest, ListsIgnoreEmptyAndRejectNullStrings) {
   for (const char* method : {"Add", "AddFolder"}) {
     SCOPED_TRACE(method);
-    ScriptZip zip;
-    zip.Put("ZipFile", Path("lists.zip"));
+    ScriptZip zip = NewZip({{"ZipFile", Path("lists.zip")}});
     zip.Call(method, {Variant("")});
     EXPECT_EQ(zip.ErrorReason(), "");
     zip.Call(method, {NullString()});
@@ -178,8 +180,7 @@ TEST_F(ZipObjectTest, FrameChecksRunInOrderWithTheirMessages) {
   const std::string archive = MakeArchive("a.zip", {"a.txt"});
   const std::string empty_archive = Path("empty.zip");
   {
-    ScriptZip zip;
-    zip.Put("ZipFile", empty_archive);
+    ScriptZip zip = NewZip({{"ZipFile", empty_archive}});
     zip.Call("Zip");
   }
   const std::string not_zip = folder_.WriteFile("not.zip", "this is no archive at all");
@@ -259,8 +260,7 @@ TEST_F(ZipObjectTest, FrameChecksRunInOrderWithTheirMessages) {
 
 TEST_F(ZipObjectTest, SuccessKeepsAnOlderReasonAndTrimsZipFile) {
   const std::string archive = MakeArchive("a.zip", {"a.txt"});
-  ScriptZip zip;
-  zip.Put("ZipFile", "  ");
+  ScriptZip zip = NewZip({{"ZipFile", "  "}});
   zip.Call("List");
   ASSERT_EQ(zip.IsError(), 1);
   zip.Put("ZipFile", "  " + archive + " \t");
@@ -272,8 +272,7 @@ TEST_F(ZipObjectTest, SuccessKeepsAnOlderReasonAndTrimsZipFile) {
 
 TEST_F(ZipObjectTest, CollectionHoldsTheLastEntryFirst) {
   const std::string archive = MakeArchive("abc.zip", {"a.txt", "b.txt", "c.txt"});
-  ScriptZip zip;
-  zip.Put("ZipFile", archive);
+  ScriptZip zip = NewZip({{"ZipFile", archive}});
   const Variant list = zip.Call("List").value;
   IDispatch* collection = list.dispatch();
   ASSERT_NE(collection, nullptr);
@@ -302,8 +301,7 @@ TEST_F(ZipObjectTest, CollectionsOutliveTheirZipObjectAndKeepTheLibraryLoaded) {
   ASSERT_EQ(testing::CallServerExport("DllCanUnloadNow"), S_OK);
   Variant list;
   {
-    ScriptZip zip;
-    zip.Put("ZipFile", archive);
+    ScriptZip zip = NewZip({{"ZipFile", archive}});
     list = zip.Call("List").value;
     EXPECT_EQ(testing::CallServerExport("DllCanUnloadNow"), automation::S_FALSE);
   }
@@ -319,8 +317,7 @@ TEST_F(ZipObjectTest, CollectionsOutliveTheirZipObjectAndKeepTheLibraryLoaded) {
 }
 
 TEST_F(ZipObjectTest, AnArchiveWithoutEntriesListsAndUnzipsToNoItems) {
-  ScriptZip zip;
-  zip.Put("ZipFile", Path("empty.zip"));
+  ScriptZip zip = NewZip({{"ZipFile", Path("empty.zip")}});
   zip.Call("Zip");
   ASSERT_EQ(zip.IsError(), 0) << zip.ErrorReason();
   zip.Put("TargetPath", Path("out"));
@@ -338,8 +335,7 @@ TEST_F(ZipObjectTest, AnArchiveWithoutEntriesListsAndUnzipsToNoItems) {
 
 TEST_F(ZipObjectTest, EnumeratorCloneContinuesFromTheSamePlace) {
   const std::string archive = MakeArchive("abc.zip", {"a.txt", "b.txt", "c.txt"});
-  ScriptZip zip;
-  zip.Put("ZipFile", archive);
+  ScriptZip zip = NewZip({{"ZipFile", archive}});
   const Variant list = zip.Call("List").value;
   const CallResult enum_value = automation::GetProperty(list.dispatch(), "_NewEnum");
   ASSERT_EQ(enum_value.hr, S_OK);
@@ -364,10 +360,7 @@ TEST_F(ZipObjectTest, EnumeratorCloneContinuesFromTheSamePlace) {
 TEST_F(ZipObjectTest, ItemsDescribeFoldersFilesAndEncryption) {
   folder_.WriteFile("tree/docs/a.txt", "12345");
   std::filesystem::create_directory(Path("tree/docs/empty"));
-  ScriptZip zip;
-  zip.Put("ZipFile", Path("tree.zip"));
-  zip.Put("UsePath", 0);
-  zip.Put("Password", "secret");
+  ScriptZip zip = NewZip({{"ZipFile", Path("tree.zip")}, {"UsePath", 0}, {"Password", "secret"}});
   zip.Call("AddFolder", {Path("tree/docs")});
   zip.Call("Zip");
   ASSERT_EQ(zip.IsError(), 0) << zip.ErrorReason();
@@ -400,10 +393,8 @@ TEST_F(ZipObjectTest, UnZipOverwritesOrPicksAFreeName) {
       {"anything", "report.txt", "report.txt"},
   };
   for (const Case& c : cases) {
-    ScriptZip zip;
-    zip.Put("ZipFile", archive);
-    zip.Put("TargetPath", target + "/");
-    zip.Put("NameConflict", c.name_conflict);
+    ScriptZip zip = NewZip(
+        {{"ZipFile", archive}, {"TargetPath", target + "/"}, {"NameConflict", c.name_conflict}});
     const std::vector<ItemValues> items = testing::ReadItems(zip.Call("UnZip").value);
     EXPECT_EQ(zip.IsError(), 0) << c.name_conflict;
     ASSERT_EQ(items.size(), 1u);
@@ -414,8 +405,8 @@ TEST_F(ZipObjectTest, UnZipOverwritesOrPicksAFreeName) {
 }
 
 TEST_F(ZipObjectTest, UniqueNamingWorksInTheEntrysOwnFolder) {
-  const std::string archive = Path("docs.zip");
-  testing::WriteStoredZip(archive, {{"docs/report.txt", "new"}, {"README", "readme"}});
+  const std::string archive = folder_.WriteFile(
+      "docs.zip", BuildArchive({{"docs/report.txt", "new"}, {"README", "readme"}}));
   folder_.WriteFile("out/README", "old");
   struct Case {
     const char* name;
@@ -427,10 +418,8 @@ TEST_F(ZipObjectTest, UniqueNamingWorksInTheEntrysOwnFolder) {
       {"second: both names are taken", {"README1", "report0.txt"}, "out/docs/report0.txt"},
   };
   for (const Case& c : cases) {
-    ScriptZip zip;
-    zip.Put("ZipFile", archive);
-    zip.Put("TargetPath", Path("out"));
-    zip.Put("NameConflict", "MakeUnique");
+    ScriptZip zip =
+        NewZip({{"ZipFile", archive}, {"TargetPath", Path("out")}, {"NameConflict", "MakeUnique"}});
     const std::vector<ItemValues> items = testing::ReadItems(zip.Call("UnZip").value);
     EXPECT_EQ(zip.IsError(), 0) << c.name;
     ASSERT_EQ(items.size(), 2u) << c.name;
@@ -441,28 +430,54 @@ TEST_F(ZipObjectTest, UniqueNamingWorksInTheEntrysOwnFolder) {
   EXPECT_EQ(folder_.ReadFile("out/README"), "old");
 }
 
-TEST_F(ZipObjectTest, ExtractKeepsTheEntrysFolders) {
-  const std::string archive = Path("docs.zip");
-  testing::WriteStoredZip(archive, {{"docs/a.txt", "a"}, {"docs/b.txt", "b"}, {"a.txt", "top"}});
-  ScriptZip zip;
-  zip.Put("ZipFile", archive);
-  zip.Put("TargetPath", Path("out"));
-  zip.Call("Add", {Variant("DOCS/A.TXT")});
-  zip.Call("Extract");
-  EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
-  EXPECT_EQ(folder_.ReadFile("out/docs/a.txt"), "a");
-  EXPECT_FALSE(std::filesystem::exists(Path("out/docs/b.txt")));
-  EXPECT_FALSE(std::filesystem::exists(Path("out/a.txt")));
+// Extract writes exactly the entries named in the list (trimmed, any letter case), each under
+// its own folders in the target.
+TEST_F(ZipObjectTest, ExtractTakesTheNamedEntriesWithTheirFolders) {
+  struct Case {
+    const char* name;
+    std::vector<RawEntry> entries;
+    std::vector<Variant> listed;
+    std::vector<std::string> written;  // relative to the target, content = the entry's
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"folders kept",
+       {{"docs/a.txt", "a"}, {"docs/b.txt", "b"}, {"a.txt", "top"}},
+       {Variant("DOCS/A.TXT")},
+       {"docs/a.txt"},
+       {"docs/b.txt", "a.txt"}},
+      {"trimmed name, unknown name ignored",
+       {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}},
+       {Variant(" B.txt"), Variant("nothing.txt")},
+       {"b.txt"},
+       {"a.txt", "c.txt"}},
+  };
+  for (const Case& c : cases) {
+    const std::string archive =
+        folder_.WriteFile(std::string(c.name) + ".zip", BuildArchive(c.entries));
+    const std::string target = Path(c.name);
+    std::filesystem::create_directory(target);
+    ScriptZip zip = NewZip({{"ZipFile", archive}, {"TargetPath", target}}, c.listed);
+    zip.Call("Extract");
+    EXPECT_EQ(zip.IsError(), 0) << c.name << ": " << zip.ErrorReason();
+    for (const std::string& file : c.written) {
+      const auto entry = std::find_if(c.entries.begin(), c.entries.end(),
+                                      [&](const RawEntry& e) { return e.name == file; });
+      EXPECT_EQ(folder_.ReadFile(std::string(c.name) + "/" + file), entry->data) << c.name;
+    }
+    for (const std::string& file : c.absent) {
+      EXPECT_FALSE(std::filesystem::exists(target + "/" + file)) << c.name << ": " << file;
+    }
+  }
 }
 
 TEST_F(ZipObjectTest, EntriesThatWouldLeaveTheTargetAreFailedExtractions) {
-  const std::string archive = Path("evil.zip");
-  testing::WriteStoredZip(archive, {{"../escaped.txt", "x"}, {"sub/../../up.txt", "y"}, {"fine.txt", "z"}});
+  const std::string archive = folder_.WriteFile(
+      "evil.zip",
+      BuildArchive({{"../escaped.txt", "x"}, {"sub/../../up.txt", "y"}, {"fine.txt", "z"}}));
   for (const char* name_conflict : {"", "MAKEUNIQUE"}) {
-    ScriptZip zip;
-    zip.Put("ZipFile", archive);
-    zip.Put("TargetPath", Path("out"));
-    zip.Put("NameConflict", name_conflict);
+    ScriptZip zip = NewZip(
+        {{"ZipFile", archive}, {"TargetPath", Path("out")}, {"NameConflict", name_conflict}});
     const std::vector<ItemValues> items = testing::ReadItems(zip.Call("UnZip").value);
     EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
     ASSERT_EQ(items.size(), 3u);
@@ -473,11 +488,8 @@ TEST_F(ZipObjectTest, EntriesThatWouldLeaveTheTargetAreFailedExtractions) {
     EXPECT_FALSE(std::filesystem::exists(Path("up.txt"))) << name_conflict;
   }
   // Extract passes over a failed unencrypted entry silently.
-  ScriptZip extract;
-  extract.Put("ZipFile", archive);
-  extract.Put("TargetPath", Path("out"));
-  extract.Call("Add", {Variant("../escaped.txt")});
-  extract.Call("Add", {Variant("fine.txt")});
+  ScriptZip extract = NewZip({{"ZipFile", archive}, {"TargetPath", Path("out")}},
+                             {Variant("../escaped.txt"), Variant("fine.txt")});
   extract.Call("Extract");
   EXPECT_EQ(extract.IsError(), 0) << extract.ErrorReason();
   EXPECT_FALSE(std::filesystem::exists(Path("escaped.txt")));
@@ -495,10 +507,8 @@ TEST_F(ZipObjectTest, EncryptedEntriesNeedTheRightPassword) {
   for (const Case& c : cases) {
     const std::string target = Path(std::string("out-") + c.name);
     std::filesystem::create_directory(target);
-    ScriptZip zip;
-    zip.Put("ZipFile", archive);
-    zip.Put("TargetPath", target);
-    zip.Put("Password", c.password);
+    ScriptZip zip =
+        NewZip({{"ZipFile", archive}, {"TargetPath", target}, {"Password", c.password}});
     const std::vector<ItemValues> items = testing::ReadItems(zip.Call("UnZip").value);
     EXPECT_EQ(zip.IsError(), 0) << c.name;
     ASSERT_EQ(items.size(), 2u) << c.name;
@@ -510,11 +520,9 @@ TEST_F(ZipObjectTest, EncryptedEntriesNeedTheRightPassword) {
       EXPECT_EQ(folder_.ReadFile(std::string("out-") + c.name + "/s1.txt"), "s1.txt");
     }
 
-    ScriptZip extract;
-    extract.Put("ZipFile", archive);
-    extract.Put("TargetPath", target);
-    extract.Put("Password", c.password);
-    extract.Call("Add", {Variant("S2.TXT ")});
+    ScriptZip extract =
+        NewZip({{"ZipFile", archive}, {"TargetPath", target}, {"Password", c.password}},
+               {Variant("S2.TXT ")});
     extract.Call("Extract");
     EXPECT_EQ(extract.IsError(), c.extracted ? 0 : 1) << c.name;
     if (!c.extracted) {
@@ -523,34 +531,15 @@ TEST_F(ZipObjectTest, EncryptedEntriesNeedTheRightPassword) {
   }
 }
 
-TEST_F(ZipObjectTest, ExtractTakesEntriesByName) {
-  const std::string archive = MakeArchive("abc.zip", {"a.txt", "b.txt", "c.txt"});
-  ScriptZip zip;
-  zip.Put("ZipFile", archive);
-  zip.Put("TargetPath", Path("out"));
-  zip.Call("Add", {Variant(" B.txt")});
-  zip.Call("Add", {Variant("nothing.txt")});
-  zip.Call("Extract");
-  EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
-  EXPECT_EQ(folder_.ReadFile("out/b.txt"), "b.txt");
-  EXPECT_FALSE(std::filesystem::exists(Path("out/a.txt")));
-  EXPECT_FALSE(std::filesystem::exists(Path("out/c.txt")));
-}
-
 TEST_F(ZipObjectTest, ExtractStopsAtTheFirstLockedEntry) {
   MakeArchive("mixed.zip", {"locked.txt"}, "pw");
-  ScriptZip append;
-  append.Put("ZipFile", Path("mixed.zip"));
-  append.Put("CreateNew", 0);
-  append.Put("UsePath", 0);
-  append.Call("Add", {folder_.WriteFile("open.txt", "open")});
+  ScriptZip append = NewZip({{"ZipFile", Path("mixed.zip")}, {"CreateNew", 0}, {"UsePath", 0}},
+                            {folder_.WriteFile("open.txt", "open")});
   append.Call("Zip");
   ASSERT_EQ(append.IsError(), 0) << append.ErrorReason();
 
-  ScriptZip unzip;
-  unzip.Put("ZipFile", Path("mixed.zip"));
-  unzip.Put("TargetPath", Path("unzipped"));
-  unzip.Put("Password", "wrong");
+  ScriptZip unzip = NewZip(
+      {{"ZipFile", Path("mixed.zip")}, {"TargetPath", Path("unzipped")}, {"Password", "wrong"}});
   std::filesystem::create_directory(Path("unzipped"));
   const std::vector<ItemValues> items = testing::ReadItems(unzip.Call("UnZip").value);
   EXPECT_EQ(unzip.IsError(), 0) << unzip.ErrorReason();
@@ -561,11 +550,8 @@ TEST_F(ZipObjectTest, ExtractStopsAtTheFirstLockedEntry) {
   EXPECT_EQ(items[1].password_required, "Yes");
   EXPECT_EQ(folder_.ReadFile("unzipped/open.txt"), "open");
 
-  ScriptZip zip;
-  zip.Put("ZipFile", Path("mixed.zip"));
-  zip.Put("TargetPath", Path("out"));
-  zip.Call("Add", {Variant("open.txt")});
-  zip.Call("Add", {Variant("locked.txt")});
+  ScriptZip zip = NewZip({{"ZipFile", Path("mixed.zip")}, {"TargetPath", Path("out")}},
+                         {Variant("open.txt"), Variant("locked.txt")});
   zip.Call("Extract");
   EXPECT_EQ(zip.IsError(), 1);
   EXPECT_EQ(zip.ErrorReason(), kPasswordRequired);
@@ -575,27 +561,19 @@ TEST_F(ZipObjectTest, ExtractStopsAtTheFirstLockedEntry) {
 TEST_F(ZipObjectTest, DeleteRemovesEveryNamedEntry) {
   const std::string archive = MakeArchive("dup.zip", {"a.txt", "b.txt"});
   {
-    ScriptZip twice;
-    twice.Put("ZipFile", archive);
-    twice.Put("CreateNew", 0);
-    twice.Put("UsePath", 0);
-    twice.Call("Add", {Path("a.txt")});
+    ScriptZip twice =
+        NewZip({{"ZipFile", archive}, {"CreateNew", 0}, {"UsePath", 0}}, {Path("a.txt")});
     twice.Call("Zip");
   }
   ASSERT_EQ(Names(List(archive)), (std::vector<std::string>{"a.txt", "b.txt", "a.txt"}));
 
   const std::string before = folder_.ReadFile("dup.zip");
-  ScriptZip nothing;
-  nothing.Put("ZipFile", archive);
-  nothing.Call("Add", {Variant("missing.txt")});
+  ScriptZip nothing = NewZip({{"ZipFile", archive}}, {Variant("missing.txt")});
   nothing.Call("Delete");
   EXPECT_EQ(nothing.IsError(), 0) << nothing.ErrorReason();
   EXPECT_EQ(folder_.ReadFile("dup.zip"), before);
 
-  ScriptZip zip;
-  zip.Put("ZipFile", archive);
-  zip.Call("Add", {Variant(" A.TXT ")});
-  zip.Call("Add", {Variant("a.txt")});
+  ScriptZip zip = NewZip({{"ZipFile", archive}}, {Variant(" A.TXT "), Variant("a.txt")});
   zip.Call("Delete");
   EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
   EXPECT_EQ(Names(List(archive)), (std::vector<std::string>{"b.txt"}));
@@ -604,10 +582,7 @@ TEST_F(ZipObjectTest, DeleteRemovesEveryNamedEntry) {
 TEST_F(ZipObjectTest, ZipRecreatesOrAppends) {
   const std::string archive = MakeArchive("a.zip", {"a.txt"});
   const std::string first = folder_.ReadFile("a.zip");
-  ScriptZip zip;
-  zip.Put("ZipFile", archive);
-  zip.Put("UsePath", 0);
-  zip.Call("Add", {Path("a.txt")});
+  ScriptZip zip = NewZip({{"ZipFile", archive}, {"UsePath", 0}}, {Path("a.txt")});
   zip.Call("Zip");
   EXPECT_EQ(List(archive).size(), 1u);
 
@@ -622,8 +597,7 @@ TEST_F(ZipObjectTest, ZipRecreatesOrAppends) {
   const size_t old_entries = first.size() - (46 + 5) - 22;
   EXPECT_EQ(folder_.ReadFile("a.zip").substr(0, old_entries), first.substr(0, old_entries));
 
-  ScriptZip empty;
-  empty.Put("ZipFile", Path("empty.zip"));
+  ScriptZip empty = NewZip({{"ZipFile", Path("empty.zip")}});
   empty.Call("Zip");
   EXPECT_EQ(empty.IsError(), 0);
   EXPECT_EQ(std::filesystem::file_size(Path("empty.zip")), 22u);
@@ -638,11 +612,8 @@ TEST_F(ZipObjectTest, ZipRecreatesOrAppends) {
   for (const Case& c : cases) {
     const std::string path = Path(std::string(c.name) + ".zip");
     if (c.existing != nullptr) folder_.WriteFile(std::string(c.name) + ".zip", c.existing);
-    ScriptZip fresh;
-    fresh.Put("ZipFile", path);
-    fresh.Put("CreateNew", c.create_new);
-    fresh.Put("UsePath", 0);
-    fresh.Call("Add", {Path("b.txt")});
+    ScriptZip fresh =
+        NewZip({{"ZipFile", path}, {"CreateNew", c.create_new}, {"UsePath", 0}}, {Path("b.txt")});
     fresh.Call("Zip");
     EXPECT_EQ(fresh.IsError(), 0) << c.name << ": " << fresh.ErrorReason();
     EXPECT_EQ(Names(List(path)), (std::vector<std::string>{"b.txt"})) << c.name;
@@ -669,10 +640,8 @@ TEST_F(ZipObjectTest, FolderTreesFollowUsePathAndSubFolders) {
        {relative_docs, relative_docs + "/a.txt", relative_docs + "/sub", relative_docs + "/sub/b.txt"}},
   };
   for (const Case& c : cases) {
-    ScriptZip zip;
-    zip.Put("ZipFile", Path("tree.zip"));
-    zip.Put("UsePath", c.use_path);
-    zip.Put("SubFolders", c.sub_folders);
+    ScriptZip zip = NewZip(
+        {{"ZipFile", Path("tree.zip")}, {"UsePath", c.use_path}, {"SubFolders", c.sub_folders}});
     zip.Call("AddFolder", {Path("data/docs/")});
     zip.Call("Zip");
     EXPECT_EQ(zip.IsError(), 0) << c.name << ": " << zip.ErrorReason();
@@ -685,9 +654,7 @@ TEST_F(ZipObjectTest, FolderTreesFollowUsePathAndSubFolders) {
 TEST_F(ZipObjectTest, LinkedFoldersAreNotWalked) {
   folder_.WriteFile("loop/a.txt", "a");
   std::filesystem::create_directory_symlink(Path("loop"), Path("loop/again"));
-  ScriptZip zip;
-  zip.Put("ZipFile", Path("loop.zip"));
-  zip.Put("UsePath", 0);
+  ScriptZip zip = NewZip({{"ZipFile", Path("loop.zip")}, {"UsePath", 0}});
   zip.Call("AddFolder", {Path("loop")});
   zip.Call("Zip");
   EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
@@ -703,9 +670,7 @@ TEST_F(ZipObjectTest, LinkedFilesInAFolderAreLeftOut) {
   folder_.WriteFile("site/own.txt", "own");
   std::filesystem::create_symlink(Path("elsewhere/secret.txt"), Path("site/secret.txt"));
   std::filesystem::create_symlink(Path("elsewhere/missing.txt"), Path("site/dangling.txt"));
-  ScriptZip zip;
-  zip.Put("ZipFile", Path("site.zip"));
-  zip.Put("UsePath", 0);
+  ScriptZip zip = NewZip({{"ZipFile", Path("site.zip")}, {"UsePath", 0}});
   zip.Call("AddFolder", {Path("site")});
   zip.Call("Zip");
   EXPECT_EQ(zip.IsError(), 0) << zip.ErrorReason();
@@ -714,12 +679,9 @@ TEST_F(ZipObjectTest, LinkedFilesInAFolderAreLeftOut) {
 
 TEST_F(ZipObjectTest, AnEngineErrorNamesTheArchiveAndKeepsTheEarlierEntries) {
   // Reading the process's own memory from offset 0 fails half-way through adding the entry.
-  ScriptZip zip;
-  zip.Put("ZipFile", Path("broken.zip"));
-  zip.Put("UsePath", 0);
-  zip.Call("Add", {folder_.WriteFile("a.txt", "a")});
-  zip.Call("Add", {Variant("/proc/self/mem")});
-  zip.Call("Add", {folder_.WriteFile("b.txt", "b")});
+  ScriptZip zip = NewZip({{"ZipFile", Path("broken.zip")}, {"UsePath", 0}},
+                         {folder_.WriteFile("a.txt", "a"), Variant("/proc/self/mem"),
+                          folder_.WriteFile("b.txt", "b")});
   zip.Call("Zip");
   EXPECT_EQ(zip.IsError(), 1);
   const std::string prefix = "Cannot write zip file " + Path("broken.zip") + ": ";

@@ -18,22 +18,23 @@ using zip::CZipArchive;
 constexpr int kLevel = CZipArchive::kDefaultLevel;
 constexpr uint32_t kBufferSize = 65535;
 
-void AddFile(CZipArchive& archive, const std::string& path, bool keep_folders, bool top,
-             const std::string& password) {
-  if (!password.empty()) archive.SetPassword(password);
-  archive.AddNewFile(path,
-                     keep_folders ? CZipArchive::PathMode::kKeepFolders : CZipArchive::PathMode::kNameOnly,
-                     top ? CZipArchive::FolderEntry::kSkipTop : CZipArchive::FolderEntry::kAdd, kLevel,
-                     kBufferSize);
+using FileList = std::vector<CZipArchive::NewFile>;
+
+// The files are collected first and added in one call, so that the engine can compress the
+// next ones while it writes.
+void AddFile(FileList& files, const std::string& path, bool keep_folders, bool top) {
+  files.push_back({path,
+                   keep_folders ? CZipArchive::PathMode::kKeepFolders : CZipArchive::PathMode::kNameOnly,
+                   top ? CZipArchive::FolderEntry::kSkipTop : CZipArchive::FolderEntry::kAdd, kLevel});
 }
 
 // The folder's own entry, its files in search order, then each sub-folder depth first.
-void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep_folders,
-                   bool top, const std::string& password, bool sub_folders) {
+void AddFolderTree(FileList& files, std::string_view folder_path, bool keep_folders, bool top,
+                   bool sub_folders) {
   const std::string folder(platform::WithoutTrailingSlashes(folder_path));
   std::vector<platform::FoundFile> found;
   platform::FindFiles(platform::JoinPath(folder, "*.*"), &found);
-  AddFile(archive, folder, keep_folders, top, password);
+  AddFile(files, folder, keep_folders, top);
 
   struct SubFolder {
     std::string path;
@@ -49,7 +50,7 @@ void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep
     if (entry.is_folder) {
       sub.push_back({std::move(path), is_link});
     } else if (!is_link) {
-      AddFile(archive, path, keep_folders, false, password);
+      AddFile(files, path, keep_folders, false);
     }
   }
   if (!sub_folders) return;
@@ -57,9 +58,9 @@ void AddFolderTree(CZipArchive& archive, std::string_view folder_path, bool keep
     // A linked folder is stored as an empty folder entry: following links could walk a loop
     // without end and fill the disk.
     if (entry.is_link) {
-      AddFile(archive, entry.path, keep_folders, false, password);
+      AddFile(files, entry.path, keep_folders, false);
     } else {
-      AddFolderTree(archive, entry.path, keep_folders, false, password, true);
+      AddFolderTree(files, entry.path, keep_folders, false, true);
     }
   }
 }
@@ -77,14 +78,14 @@ std::string RunZip(const ZipSettings& settings) {
   } catch (...) {
     return CannotOpenMessage(settings.zip_file);
   }
+  FileList files;
+  for (const std::string& file : settings.files) AddFile(files, file, keep_folders, false);
+  for (const std::string& folder : settings.folders) {
+    AddFolderTree(files, folder, keep_folders, true, settings.sub_folders != 0);
+  }
   try {
-    for (const std::string& file : settings.files) {
-      AddFile(archive, file, keep_folders, false, settings.password);
-    }
-    for (const std::string& folder : settings.folders) {
-      AddFolderTree(archive, folder, keep_folders, true, settings.password,
-                    settings.sub_folders != 0);
-    }
+    if (!settings.password.empty()) archive.SetPassword(settings.password);
+    archive.AddNewFiles(files, kBufferSize);
     archive.Close();
   } catch (...) {
     // The archive is abandoned as it goes out of scope: the complete entries stay.

@@ -160,6 +160,47 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"NonAsciiPassword", -1, "p\xC3\xA4sswort"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Entries larger than the whole-entry limit are deflated in blocks on two threads and joined
+// into one stream: sizes around the block size (one block, exactly two, two and a bit) and
+// data that does or does not compress. Both peers test and extract them; the engine extracts
+// them whole and piece by piece.
+TEST(EngineWritesTest, EntriesDeflatedInBlocksPassPeers) {
+  quarnix::testing::TempFolder work;
+  const std::string src = work.Join("src");
+  std::string text;
+  while (text.size() < (5u << 20) / 2) text += "Line " + std::to_string(text.size() % 9973) + " of a book.\n";
+  FileTree expected = {
+      {"one block.txt", text.substr(0, 1u << 20)},
+      {"two blocks.txt", text.substr(0, 2u << 20)},
+      {"two and a bit.txt", text.substr(0, (2u << 20) + 1)},
+      {"random.bin", testing::RandomBytes((3u << 20) / 2, 7)},
+      {"small.txt", text.substr(0, 1000)},
+  };
+  std::vector<CZipArchive::NewFile> files;
+  for (const auto& [name, content] : expected) {
+    files.push_back({work.WriteFile("src/" + name, content), CZipArchive::PathMode::kNameOnly});
+  }
+  {
+    CZipArchive archive;
+    archive.Open(work.Join("a.zip"), CZipArchive::kCreate);
+    archive.SetThreadCount(2);
+    archive.SetWholeEntryLimit(65536);
+    EXPECT_EQ(archive.AddNewFiles(files), std::vector<bool>(files.size(), true));
+    archive.Close();
+  }
+  ExpectPeersAccept(work.path(), "a.zip", "", work.Join("out"));
+  EXPECT_EQ(DescribeDifferences(expected, ReadTree(work.Join("out"))), "");
+  for (size_t limit : {CZipArchive::kDefaultWholeEntryLimit, size_t{65536}}) {
+    SCOPED_TRACE(limit);
+    const std::string out = work.Join("engine-" + std::to_string(limit));
+    CZipArchive archive;
+    archive.Open(work.Join("a.zip"), CZipArchive::kOpenReadOnly);
+    archive.SetWholeEntryLimit(limit);
+    for (int i = 0; i < archive.GetCount(); ++i) EXPECT_TRUE(archive.ExtractFile(i, out));
+    EXPECT_EQ(DescribeDifferences(expected, ReadTree(out)), "");
+  }
+}
+
 // Folder entries (an empty folder among them) extract as folders, and the files inside them
 // still extract after them.
 TEST(EngineWritesTest, FolderEntriesExtractAsFolders) {

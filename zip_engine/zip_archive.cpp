@@ -1,6 +1,7 @@
 #include "zip_engine/zip_archive.h"
 
 #include "platform/text/text.h"
+#include "zip_engine/deflate_codec.h"
 #include "zip_engine/zlib_stream.h"
 
 namespace quarnix::zip {

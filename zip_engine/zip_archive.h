@@ -9,8 +9,13 @@
 // or simply let the object go: the destructor abandons what is still open): while entries
 // were being added this keeps every complete entry and writes a central directory for them.
 //
+// Speed: entries up to the whole-entry limit are compressed and extracted in one piece
+// (libdeflate); larger ones are compressed in blocks of 1 MiB joined into one deflate stream.
+// AddNewFiles reads and compresses the next files on the other threads while earlier entries
+// are written; what is written, and every error, is the same for any number of threads.
+//
 // Limits: 32-bit sizes and offsets (no ZIP64), at most 65535 entries. Memory stays bounded
-// by the fixed buffers whatever the entry or archive size.
+// by the buffers and the settings whatever the entry or archive size.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +34,9 @@
 namespace quarnix::zip {
 
 class ZlibStream;
+class WholeInflater;
+struct PreparedFile;
+class AddPipeline;
 
 class CZipArchive {
  public:
@@ -55,6 +63,17 @@ class CZipArchive {
   static constexpr uint32_t kDefaultBufferSize = 65535;
   static constexpr size_t kIoBufferSize = 16384;
   static constexpr int kMaxEntries = 65535;
+  // Entries up to this size are compressed and extracted whole, in memory; AddNewFiles holds
+  // at most three times this much of files read ahead.
+  static constexpr size_t kDefaultWholeEntryLimit = 16 << 20;
+
+  // One file or folder for AddNewFiles, with AddNewFile's arguments.
+  struct NewFile {
+    std::string source_path;
+    PathMode path_mode = PathMode::kKeepFolders;
+    FolderEntry folder_entry = FolderEntry::kAdd;
+    int level = kDefaultLevel;
+  };
 
   CZipArchive();
   ~CZipArchive();
@@ -81,6 +100,11 @@ class CZipArchive {
   // False while an entry is open. Empty clears the password; otherwise its bytes are used as
   // they are, for every entry written and every encrypted entry read afterwards.
   bool SetPassword(std::string_view password);
+  // Settings kept until changed, like the password; false while an entry is open. The number
+  // of threads that compress (0, the default: the cores available); 1 does everything on the
+  // caller's thread.
+  bool SetThreadCount(int threads);
+  bool SetWholeEntryLimit(size_t bytes);
 
   // Reading one entry: OpenFile, ReadFile until it returns less than asked, CloseFile.
   bool OpenFile(int index);
@@ -111,6 +135,12 @@ class CZipArchive {
   bool AddNewFile(const std::string& source_path, PathMode path_mode = PathMode::kKeepFolders,
                   FolderEntry folder_entry = FolderEntry::kAdd, int level = kDefaultLevel,
                   uint32_t buffer_size = kDefaultBufferSize);
+  // Adds the files in order, each exactly as AddNewFile would, and returns what AddNewFile
+  // would have returned for each. The following files are read and compressed on the other
+  // threads meanwhile. An error is raised at the turn of the file it concerns, and nothing
+  // after that file is written.
+  std::vector<bool> AddNewFiles(const std::vector<NewFile>& files,
+                                uint32_t buffer_size = kDefaultBufferSize);
   // Deletes the entries with the given indices (duplicates and invalid ones ignored). Refused
   // with CZipException (generic cause) when the entries do not lie in the file in
   // central-directory order; the archive is then unchanged.
@@ -124,6 +154,16 @@ class CZipArchive {
 
  private:
   void ReadIntoBuffer();
+  bool ExtractWhole(CZipBuffer& data);
+  // OpenNewFile without starting the compressor; StartStream starts it.
+  bool OpenNewEntry(CZipEntryHeader& header, int level, const std::string& source_path);
+  void StartStream();
+  bool AddPrepared(PreparedFile& prepared, uint32_t buffer_size, AddPipeline& pipeline);
+  void WriteBlocks(PreparedFile& prepared, AddPipeline& pipeline);
+  void WriteCompressed(const uint8_t* data, size_t size);
+  // The end of CloseNewFile once the data is written: sizes, descriptor, central record.
+  void FinishNewFile();
+  int ThreadCount() const;
   void WriteWaiting();
   void CheckRoomFor(uint64_t count) const;
   void CheckEntryOrder() const;
@@ -152,6 +192,10 @@ class CZipArchive {
   // entry being read ends (to reach its descriptor when not all was read), and whether the
   // headers no longer describe the file (an interrupted deletion).
   uint64_t new_entry_start_ = 0;
+  int new_entry_level_ = kDefaultLevel;
+  int thread_count_ = 0;
+  size_t whole_entry_limit_ = kDefaultWholeEntryLimit;
+  std::unique_ptr<WholeInflater> inflater_;
   uint64_t data_end_ = 0;
   bool headers_damaged_ = false;
 };

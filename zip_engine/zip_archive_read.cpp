@@ -5,6 +5,7 @@
 
 #include "platform/file/file.h"
 #include "platform/file/file_attributes.h"
+#include "zip_engine/deflate_codec.h"
 #include "zip_engine/extract_path.h"
 #include "zip_engine/zip_archive.h"
 #include "zip_engine/zlib_stream.h"
@@ -77,7 +78,7 @@ uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
       stream.avail_out = room;
       int result = inflate(&stream, Z_SYNC_FLUSH);
       n = room - stream.avail_out;
-      crc_ = crc32(crc_, out + produced, n);
+      crc_ = Crc32(crc_, out + produced, n);
       produced += n;
       room -= n;
       uncompressed_left_ -= n;
@@ -90,7 +91,7 @@ uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
       n = std::min(stream.avail_in, room);
       if (n == 0) break;  // stored data shorter than its size
       std::memcpy(out + produced, stream.next_in, n);
-      crc_ = crc32(crc_, out + produced, n);
+      crc_ = Crc32(crc_, out + produced, n);
       stream.next_in += n;
       stream.avail_in -= n;
       produced += n;
@@ -163,18 +164,53 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
     return true;
   }
   if (!OpenFile(index)) return false;
+  CZipBuffer whole;
+  const bool in_one_piece = ExtractWhole(whole);
   CreateFolderPath(FolderPart(full_path));
   platform::File output;
   // A link placed at the file's own name after the check above is not followed either.
   output.Open(full_path, platform::FileMode::kCreate, true);
-  CZipBuffer buffer(buffer_size);
-  uint32_t n = 0;
-  do {
-    n = ReadFile(buffer.data(), buffer_size);
-    output.Write(buffer.data(), n);
-  } while (n == buffer_size);
+  if (in_one_piece) {
+    output.Write(whole.data(), whole.size());
+  } else {
+    CZipBuffer buffer(buffer_size);
+    uint32_t n = 0;
+    do {
+      n = ReadFile(buffer.data(), buffer_size);
+      output.Write(buffer.data(), n);
+    } while (n == buffer_size);
+  }
   output.Close();
   return CloseFile(full_path) == kClosed;
+}
+
+bool CZipArchive::ExtractWhole(CZipBuffer& data) {
+  // Only a sound entry is taken in one piece. Anything unusual (damage, a stream that does not
+  // give exactly the entry's size, a wrong CRC) goes back to the start of the data and takes
+  // the streaming way, which reports it exactly as it always has.
+  const CZipEntryHeader& entry = *central_dir_.current();
+  const uint32_t size = entry.GetUncompressedSize();
+  if (entry.GetMethod() != 8 || entry.IsEncrypted() || storage_.IsSpanMode() != 0 || size == 0 ||
+      size > whole_entry_limit_ || compressed_left_ > whole_entry_limit_ + whole_entry_limit_ / 8) {
+    return false;
+  }
+  const uint64_t data_start = storage_.GetPosition();
+  if (data_end_ > storage_.file().GetLength()) return false;
+  CZipBuffer compressed(compressed_left_);
+  storage_.Read(compressed.data(), compressed.size(), CZipStorage::ReadSpan::kThisVolume);
+  if (!inflater_) inflater_ = std::make_unique<WholeInflater>();
+  data.Allocate(size);
+  if (!inflater_->Inflate(compressed.data(), compressed.size(), data.data(), size) ||
+      Crc32(0, data.data(), size) != entry.GetCrc32()) {
+    data.Release();
+    storage_.Seek(data_start);
+    return false;
+  }
+  crc_ = entry.GetCrc32();
+  compressed_left_ = 0;
+  uncompressed_left_ = 0;
+  total_out_ = size;
+  return true;
 }
 
 }  // namespace quarnix::zip

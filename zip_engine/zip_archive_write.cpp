@@ -5,6 +5,7 @@
 
 #include "platform/file/file.h"
 #include "platform/file/file_attributes.h"
+#include "zip_engine/deflate_codec.h"
 #include "zip_engine/zip_archive.h"
 #include "zip_engine/zlib_stream.h"
 
@@ -37,6 +38,12 @@ void CZipArchive::CheckRoomFor(uint64_t count) const {
 }
 
 bool CZipArchive::OpenNewFile(CZipEntryHeader& header, int level, const std::string& source_path) {
+  if (!OpenNewEntry(header, level, source_path)) return false;
+  StartStream();
+  return true;
+}
+
+bool CZipArchive::OpenNewEntry(CZipEntryHeader& header, int level, const std::string& source_path) {
   if (IsClosed() || file_state_ != kNothing || storage_.IsSpanMode() != 0 ||
       storage_.IsReadOnly() || GetCount() >= kMaxEntries || level < -1 || level > 9) {
     return false;
@@ -73,17 +80,21 @@ bool CZipArchive::OpenNewFile(CZipEntryHeader& header, int level, const std::str
     crypto_.MakeHeader(password_.view(), entry.GetDosTime(), encryption_header);
     storage_.Write(encryption_header, sizeof(encryption_header));
   }
-  z_stream& stream = stream_->get();
   total_in_ = 0;
   total_out_ = 0;
-  if (entry.GetMethod() == 8) {
-    int result = stream_->InitDeflate(level);
+  new_entry_level_ = level;
+  file_state_ = kCompress;
+  return true;
+}
+
+void CZipArchive::StartStream() {
+  z_stream& stream = stream_->get();
+  if (central_dir_.current()->GetMethod() == 8) {
+    int result = stream_->InitDeflate(new_entry_level_);
     if (result != Z_OK) ThrowError(result);
   }
   stream.next_out = io_buffer_.data();
   stream.avail_out = kIoBufferSize;
-  file_state_ = kCompress;
-  return true;
 }
 
 void CZipArchive::WriteWaiting() {
@@ -104,7 +115,7 @@ bool CZipArchive::WriteNewFile(const void* buffer, uint32_t count) {
   if (count == 0) return true;
   CZipEntryHeader& entry = *central_dir_.current();
   if (total_in_ + count > CZipCentralDirectory::kMaxArchiveOffset) ThrowTooLarge();
-  entry.SetCrc32(crc32(entry.GetCrc32(), static_cast<const Bytef*>(buffer), count));
+  entry.SetCrc32(Crc32(entry.GetCrc32(), buffer, count));
   total_in_ += count;
   z_stream& stream = stream_->get();
   stream.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(buffer));
@@ -145,6 +156,12 @@ bool CZipArchive::CloseNewFile() {
     int result = stream_->EndDeflate();
     if (result != Z_OK) ThrowError(result);
   }
+  FinishNewFile();
+  return true;
+}
+
+void CZipArchive::FinishNewFile() {
+  CZipEntryHeader& entry = *central_dir_.current();
   entry.SetCompressedSize(entry.GetCompressedSize() + static_cast<uint32_t>(total_out_));
   entry.SetUncompressedSize(static_cast<uint32_t>(total_in_));
   if (entry.HasDescriptor()) CheckRoomFor(16);
@@ -152,33 +169,6 @@ bool CZipArchive::CloseNewFile() {
   file_state_ = kNothing;
   io_buffer_.Release();
   stream_->Release();
-  return true;
-}
-
-bool CZipArchive::AddNewFile(const std::string& source_path, PathMode path_mode,
-                             FolderEntry folder_entry, int level, uint32_t buffer_size) {
-  if (buffer_size == 0) return false;
-  CZipEntryHeader header;
-  header.SetFileName(DeriveEntryName(source_path, path_mode, folder_entry));
-  if (header.GetFileNameView().empty()) return false;
-  if (!OpenNewFile(header, level, source_path)) return false;
-  if (header.IsDirectory()) return CloseNewFile();
-  platform::File source;
-  try {
-    source.Open(source_path, platform::FileMode::kRead);
-  } catch (const platform::FileError&) {
-    // An unreadable file still gets its (empty) entry, as callers expect.
-    CloseNewFile();
-    return false;
-  }
-  CZipBuffer buffer(buffer_size);
-  size_t n = 0;
-  do {
-    n = source.Read(buffer.data(), buffer_size);
-    if (n != 0) WriteNewFile(buffer.data(), static_cast<uint32_t>(n));
-  } while (n == buffer_size);
-  source.Close();
-  return CloseNewFile();
 }
 
 }  // namespace quarnix::zip

@@ -2,7 +2,7 @@
 //   quarnix_zip_tool create ARCHIVE [-LEVEL] PATH...   folders recursively, names as given
 //   quarnix_zip_tool extract ARCHIVE FOLDER            every entry, folders kept
 //   quarnix_zip_tool list ARCHIVE                      one name per line
-// It uses the engine exactly as the component does (AddNewFile and ExtractFile with a
+// It uses the engine exactly as the component does (AddNewFiles and ExtractFile with a
 // 65535-byte buffer), so its figures are the component's minus the gate.
 #include <cstdio>
 #include <cctype>
@@ -23,17 +23,21 @@ using quarnix::zip::CZipEntryHeader;
 int Create(const std::string& archive_path, int level, const std::vector<std::string>& paths) {
   CZipArchive archive;
   archive.Open(archive_path, CZipArchive::kCreate);
-  int failures = 0;
+  std::vector<CZipArchive::NewFile> files;
   auto add = [&](const std::string& path) {
-    if (!archive.AddNewFile(path, CZipArchive::PathMode::kKeepFolders, CZipArchive::FolderEntry::kAdd, level)) {
-      std::fprintf(stderr, "not added: %s\n", path.c_str());
-      ++failures;
-    }
+    files.push_back({path, CZipArchive::PathMode::kKeepFolders, CZipArchive::FolderEntry::kAdd, level});
   };
   for (const std::string& path : paths) {
     add(path);
     if (!fs::is_directory(path)) continue;
     for (const auto& item : fs::recursive_directory_iterator(path)) add(item.path().string());
+  }
+  const std::vector<bool> added = archive.AddNewFiles(files);
+  int failures = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (added[i]) continue;
+    std::fprintf(stderr, "not added: %s\n", files[i].source_path.c_str());
+    ++failures;
   }
   archive.Close();
   return failures == 0 ? 0 : 1;

@@ -1,18 +1,11 @@
 // What a component library declares about itself, and the work behind its four exports. A
-// component's exports are then a few lines:
+// component's exports are then a few lines (the four functions come from component_exports.h):
 //
 //   constexpr ClassInfo kClasses[] = {{kClsidZip, "QelZIP.ZIP", 1, "ZIP Class", "Apartment",
 //                                      &CreateInstanceOf<ZipObject>}};
 //   constexpr ServerInfo kServer{{kLibid, "QELZIPLib", 1, 0, 1033, "QelZIP 1.0 Type Library"},
 //                                kClasses};
-//   extern "C" HRESULT DllGetClassObject(const Guid& clsid, const Guid& iid, void** out) {
-//     return GetClassObject(kServer, clsid, iid, out);
-//   }
-//   extern "C" HRESULT DllCanUnloadNow() { return ModuleCanUnloadNow(); }
-//   extern "C" HRESULT DllRegisterServer() {
-//     return RegisterServer(kServer, reinterpret_cast<const void*>(&DllRegisterServer));
-//   }
-//   extern "C" HRESULT DllUnregisterServer() { return UnregisterServer(kServer); }
+//   QUARNIX_COMPONENT_EXPORTS(kServer)
 //
 // Registration writes, under HKEY_CLASSES_ROOT, for each class (key: default value):
 //   ProgID.N: description;  ProgID.N\CLSID: {clsid}

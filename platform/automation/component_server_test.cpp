@@ -3,7 +3,6 @@
 #include "platform/automation/component_server.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <set>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/automation/test_component.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 
 namespace quarnix::automation {
 namespace {
@@ -52,13 +52,11 @@ std::string ClassesDefault(const std::string& key) {
 class ComponentServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1);
     // Something unrelated that registration must leave alone.
     platform::RegistrySetValue(kClasses, "txtfile", "", platform::kRegSz,
                                platform::StringData("Text Document"));
     platform::RegistryCreateKey(kClasses, "CLSID");
   }
-  void TearDown() override { unsetenv("QUARNIX_REGISTRY"); }
 
   HRESULT CallExport(const char* name) {
     const auto function = reinterpret_cast<HRESULT (*)()>(library_.Symbol(name));
@@ -66,6 +64,7 @@ class ComponentServerTest : public ::testing::Test {
   }
 
   testing::TempFolder folder_;
+  testing::TestRegistry registry_{folder_};
   Library library_{QUARNIX_TEST_COMPONENT};
   const std::string clsid_key_ = "CLSID\\" + GuidToString(test_component::kClsidWidget);
   const std::string typelib_key_ = "TypeLib\\" + GuidToString(test_component::kLibidWidget);

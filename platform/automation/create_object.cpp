@@ -1,5 +1,6 @@
 #include "platform/automation/create_object.h"
 
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -31,11 +32,20 @@ bool ReadProgIdClsid(const std::string& prog_id, Guid* clsid) {
   return true;
 }
 
-// The loaded library for `path`; loaded once and never unloaded.
+// The libraries loaded so far, by path, and the lock that guards them.
+struct LoadedLibraries {
+  std::mutex mutex;
+  std::map<std::string, Library> by_path;
+};
+LoadedLibraries& Loaded() {
+  static auto& loaded = *new LoadedLibraries();
+  return loaded;
+}
+
+// The loaded library for `path`; loaded once, until FreeUnusedLibraries finds it unused.
 HRESULT LoadedGetClassObject(const std::string& path, DllGetClassObjectFunction* function,
                              std::string* detail) {
-  static std::mutex mutex;
-  static auto& libraries = *new std::map<std::string, Library>();
+  auto& [mutex, libraries] = Loaded();
   std::lock_guard lock(mutex);
   auto found = libraries.find(path);
   if (found == libraries.end()) {
@@ -91,6 +101,16 @@ HRESULT CreateObject(std::string_view prog_id, IDispatch** object, std::string* 
   if (Failed(hr)) return hr;
   if (!factory) return E_UNEXPECTED;
   return factory->CreateInstance(nullptr, IDispatch::kIid, reinterpret_cast<void**>(object));
+}
+
+void FreeUnusedLibraries() {
+  auto& [mutex, libraries] = Loaded();
+  std::lock_guard lock(mutex);
+  for (auto it = libraries.begin(); it != libraries.end();) {
+    const auto can_unload =
+        reinterpret_cast<DllCanUnloadNowFunction>(it->second.Symbol(kDllCanUnloadNowName));
+    it = can_unload != nullptr && can_unload() == S_OK ? libraries.erase(it) : std::next(it);
+  }
 }
 
 }  // namespace quarnix::automation

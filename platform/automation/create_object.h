@@ -1,6 +1,6 @@
 // CreateObject(ProgID), as a script host does it: ProgID -> CLSID (directly, or through CurVer),
 // CLSID -> InprocServer32, load the library, DllGetClassObject for IClassFactory, CreateInstance
-// for IDispatch. Libraries stay loaded for the life of the process, as in a script host.
+// for IDispatch. A library stays loaded until FreeUnusedLibraries finds it unused.
 #pragma once
 
 #include <string>
@@ -21,5 +21,9 @@ HRESULT ClsidFromProgId(std::string_view prog_id, Guid* clsid);
 //   HRESULT_FROM_WIN32(127)    the library lacks DllGetClassObject
 //   any status of DllGetClassObject or CreateInstance (CLASS_E_CLASSNOTAVAILABLE, ...)
 HRESULT CreateObject(std::string_view prog_id, IDispatch** object, std::string* detail = nullptr);
+
+// CoFreeUnusedLibraries: unloads each library CreateObject loaded whose DllCanUnloadNow
+// answers S_OK (a library without that export stays). A script host calls it when a page ends.
+void FreeUnusedLibraries();
 
 }  // namespace quarnix::automation

@@ -1,4 +1,5 @@
 #include "platform/process/process.h"
+#include "platform/process/run_program.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -164,6 +165,35 @@ TEST_F(ChildTest, SilentOutputHeldOpenEndsAfterTheQuietLimit) {
   EXPECT_TRUE(Running(pid));
   ::kill(pid, SIGTERM);
   EXPECT_TRUE(Eventually([&] { return !Exists(pid); }));
+}
+
+}  // namespace
+}  // namespace quarnix::platform
+
+namespace quarnix::platform {
+namespace {
+
+TEST(RunProgram, WaitsForTheProgramAndGivesItsExitStatusAndOutput) {
+  struct Case {
+    const char* command_line;
+    int code;
+    int exit_status;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"sh -c \"echo out; echo err >&2; exit 3\"", kErrorSuccess, 3, "out\nerr\n"},
+      {"true", kErrorSuccess, 0, ""},
+      {"sh -c \"kill -9 $$\"", kErrorSuccess, -1, ""},
+      {"cat", kErrorSuccess, 0, ""},  // input is /dev/null
+      {"quarnix-no-such-program", kErrorFileNotFound, -1, ""},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    int exit_status = 7;
+    EXPECT_EQ(RunProgram(c.command_line, &output, &exit_status), c.code) << c.command_line;
+    EXPECT_EQ(exit_status, c.exit_status) << c.command_line;
+    EXPECT_EQ(output, c.output) << c.command_line;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/errors/error_codes.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 
 namespace quarnix::platform {
 namespace {
@@ -23,12 +24,6 @@ constexpr RegistryRoot kLm = RegistryRoot::kLocalMachine;
 
 class RegistryTest : public ::testing::Test {
  protected:
-  // The file lies in a folder that does not exist yet: the first write creates it.
-  RegistryTest() : path_(temp_.Join("registry/registry.db")) {
-    setenv("QUARNIX_REGISTRY", path_.c_str(), 1);
-  }
-  ~RegistryTest() override { unsetenv("QUARNIX_REGISTRY"); }
-
   std::string Read(std::string_view subkey, std::string_view name, std::uint32_t* type = nullptr) {
     RegistryValue value;
     EXPECT_EQ(RegistryQueryValue(kLm, subkey, name, &value), kErrorSuccess);
@@ -37,7 +32,9 @@ class RegistryTest : public ::testing::Test {
   }
 
   quarnix::testing::TempFolder temp_;
-  std::string path_;
+  // The file lies in a folder that does not exist yet: the first write creates it.
+  quarnix::testing::TestRegistry registry_{temp_, "registry/registry.db"};
+  const std::string path_ = registry_.path();
 };
 
 TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytes) {

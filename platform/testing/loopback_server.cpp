@@ -15,10 +15,12 @@ namespace quarnix::testing {
 
 namespace {
 
+// Bound to *port on 127.0.0.1 (0: any free port), which receives the port taken.
 platform::UniqueFd BoundLoopbackSocket(int* port) {
   platform::UniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(*port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (!fd.valid() || bind(fd.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
@@ -31,7 +33,8 @@ platform::UniqueFd BoundLoopbackSocket(int* port) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(std::vector<ServerStep> script) : script_(std::move(script)) {
+LoopbackServer::LoopbackServer(std::vector<ServerStep> script, int port)
+    : script_(std::move(script)), port_(port) {
   listener_ = BoundLoopbackSocket(&port_);
   int pipe_ends[2];
   if (listen(listener_.get(), 8) != 0 || pipe2(pipe_ends, O_CLOEXEC) != 0) {

@@ -33,8 +33,9 @@ inline ServerStep HoldStep() { return {ServerStep::Kind::kHold, "", 0}; }
 
 class LoopbackServer {
  public:
-  // An empty script accepts a connection and closes it at once.
-  explicit LoopbackServer(std::vector<ServerStep> script);
+  // An empty script accepts a connection and closes it at once. Port 0 takes a free port;
+  // another port throws std::runtime_error when it cannot be had.
+  explicit LoopbackServer(std::vector<ServerStep> script, int port = 0);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

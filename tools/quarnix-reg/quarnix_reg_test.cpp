@@ -1,27 +1,19 @@
 // End-to-end: the built quarnix-reg program against a registry file in a fresh folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/testing/program_run.h"
 #include "platform/testing/temp_folder.h"
 
 namespace quarnix::reg {
 namespace {
 
-struct Result {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using quarnix::testing::ProgramOutcome;
+using quarnix::testing::ShellQuote;
+using quarnix::testing::ShellWords;
 
 class QuarnixRegTest : public ::testing::Test {
  protected:
@@ -29,25 +21,18 @@ class QuarnixRegTest : public ::testing::Test {
 
   // The command line that runs the program on this test's registry.
   std::string CommandLine(const std::vector<std::string>& args) const {
-    std::string command =
-        "QUARNIX_REGISTRY=" + ShellQuote(registry_) + " " + ShellQuote(QUARNIX_REG_PROGRAM);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    return command;
+    return "QUARNIX_REGISTRY=" + ShellQuote(registry_) + " " + ShellQuote(QUARNIX_REG_PROGRAM) +
+           " " + ShellWords(args);
   }
 
-  Result Reg(const std::vector<std::string>& args) const {
-    const std::string command = CommandLine(args) + " >" + ShellQuote(temp_.Join("out")) + " 2>" +
-                                ShellQuote(temp_.Join("err")) + "; echo $? >" +
-                                ShellQuote(temp_.Join("code"));
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return {std::atoi(temp_.ReadFile("code").c_str()), temp_.ReadFile("out"),
-            temp_.ReadFile("err")};
+  ProgramOutcome Reg(const std::vector<std::string>& args) const {
+    return quarnix::testing::RunProgram(temp_, CommandLine(args));
   }
 
   // Runs the program and expects success.
   std::string Ok(const std::vector<std::string>& args) const {
-    const Result result = Reg(args);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const ProgramOutcome result = Reg(args);
+    EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     return result.out;
   }
@@ -89,27 +74,27 @@ TEST_F(QuarnixRegTest, KeysAreFoundInAnyLetterCaseAndListedAsCreated) {
   EXPECT_EQ(
       Ok({"query", std::string(kVendor) + "\\"}),
       std::string(kVendor) + "\n    MailPath    REG_SZ    /var/mail\n\n" + kVendor + "\\QelZIP\n");
-  const Result missing = Reg({"query", std::string(kVendor) + "\\QelSMTP"});
-  EXPECT_EQ(missing.exit_code, 1);
+  const ProgramOutcome missing = Reg({"query", std::string(kVendor) + "\\QelSMTP"});
+  EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "The system cannot find the file specified.\n");
 }
 
 TEST_F(QuarnixRegTest, AKeyWithSubkeysIsNotDeleted) {
   Ok({"add", "HKEY_CLASSES_ROOT\\CLSID\\{1}\\InprocServer32"});
-  const Result refused = Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID\\{1}"});
-  EXPECT_EQ(refused.exit_code, 1);
+  const ProgramOutcome refused = Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID\\{1}"});
+  EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "Access is denied.\n");
-  EXPECT_EQ(Reg({"query", "HKEY_CLASSES_ROOT\\CLSID\\{1}\\InprocServer32"}).exit_code, 0);
+  EXPECT_EQ(Reg({"query", "HKEY_CLASSES_ROOT\\CLSID\\{1}\\InprocServer32"}).status, 0);
 
   Ok({"delete", "HKEY_CLASSES_ROOT\\clsid\\{1}\\inprocserver32"});
   Ok({"delete", "HKEY_CLASSES_ROOT\\CLSID\\{1}"});
-  const Result gone = Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID\\{1}"});
-  EXPECT_EQ(gone.exit_code, 1);
+  const ProgramOutcome gone = Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID\\{1}"});
+  EXPECT_EQ(gone.status, 1);
   EXPECT_EQ(gone.err, "The system cannot find the file specified.\n");
 
   Ok({"add", "HKEY_CLASSES_ROOT\\CLSID", "--value", "V", "--type", "REG_DWORD", "--data", "1"});
   Ok({"delete", "HKEY_CLASSES_ROOT\\CLSID", "--value", "v"});
-  EXPECT_EQ(Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID", "--value", "V"}).exit_code, 1);
+  EXPECT_EQ(Reg({"delete", "HKEY_CLASSES_ROOT\\CLSID", "--value", "V"}).status, 1);
 }
 
 TEST_F(QuarnixRegTest, ExportThenImportRestoresADeletedTree) {
@@ -128,7 +113,7 @@ TEST_F(QuarnixRegTest, ExportThenImportRestoresADeletedTree) {
   Ok({"delete", component + "\\Deeper"});
   Ok({"delete", component});
   Ok({"delete", kVendor});
-  EXPECT_EQ(Reg({"query", kVendor}).exit_code, 1);
+  EXPECT_EQ(Reg({"query", kVendor}).status, 1);
 
   Ok({"import", file});
   EXPECT_EQ(Ok({"query", kVendor, "--value", "InstallationPath"}), "C:\\Quarnix \"x\"\n");
@@ -141,8 +126,8 @@ TEST_F(QuarnixRegTest, ExportThenImportRestoresADeletedTree) {
 
   // A read-only file is not overwritten, whoever runs the export.
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-  const Result refused = Reg({"export", kVendor, file});
-  EXPECT_EQ(refused.exit_code, 1);
+  const ProgramOutcome refused = Reg({"export", kVendor, file});
+  EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "cannot write \"" + file + "\": Access is denied.\n");
   EXPECT_EQ(temp_.ReadFile("quarnix.reg"), exported);
 }
@@ -153,13 +138,13 @@ TEST_F(QuarnixRegTest, AMalformedImportWritesNothing) {
       "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\First]\n"
       "\"A\"=dword:00000001\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Second]\n\"B\"=hex:41,4\n"
       "\"C\"=dword:000000001\n");
-  const Result result = Reg({"import", file});
-  EXPECT_EQ(result.exit_code, 1);
+  const ProgramOutcome result = Reg({"import", file});
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, file + ": line 8: dword: needs 1 to 8 hex digits\n");
-  EXPECT_EQ(Reg({"query", "HKEY_LOCAL_MACHINE\\SOFTWARE\\First"}).exit_code, 1);
+  EXPECT_EQ(Reg({"query", "HKEY_LOCAL_MACHINE\\SOFTWARE\\First"}).status, 1);
 
-  const Result missing = Reg({"import", temp_.Join("absent.reg")});
-  EXPECT_EQ(missing.exit_code, 1);
+  const ProgramOutcome missing = Reg({"import", temp_.Join("absent.reg")});
+  EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
 }
 
@@ -192,17 +177,17 @@ TEST_F(QuarnixRegTest, KeyPathsAreCheckedAndABadOneWritesNothing) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const Result result = Reg({"query", test.key, "--value", "V"});
-    EXPECT_EQ(result.exit_code, test.exit_code);
+    const ProgramOutcome result = Reg({"query", test.key, "--value", "V"});
+    EXPECT_EQ(result.status, test.exit_code);
     EXPECT_EQ(result.out, test.out);
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), test.err);
   }
 
-  const Result refused = Reg({"add", "HKEY_LOCAL_MACHINE\\New\\\\Key", "--value", "V", "--type",
+  const ProgramOutcome refused = Reg({"add", "HKEY_LOCAL_MACHINE\\New\\\\Key", "--value", "V", "--type",
                               "REG_SZ", "--data", "x"});
-  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, kInvalidPath);
-  EXPECT_EQ(Reg({"query", "HKEY_LOCAL_MACHINE\\New"}).exit_code, 1);
+  EXPECT_EQ(Reg({"query", "HKEY_LOCAL_MACHINE\\New"}).status, 1);
 }
 
 TEST_F(QuarnixRegTest, ADamagedOrUnopenableRegistryIsReportedAndLeftAlone) {
@@ -225,8 +210,8 @@ TEST_F(QuarnixRegTest, ADamagedOrUnopenableRegistryIsReportedAndLeftAlone) {
              {"import", reg_file},
          }) {
       SCOPED_TRACE(std::string(registry) + " " + args[0] + " " + std::to_string(args.size()));
-      const Result result = Reg(args);
-      EXPECT_EQ(result.exit_code, 1);
+      const ProgramOutcome result = Reg(args);
+      EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.err, "The configuration registry database is corrupt.\n");
     }
   }
@@ -244,7 +229,7 @@ TEST_F(QuarnixRegTest, TwoProgramsWritingAtOnceLoseNothing) {
               "$i --type REG_DWORD --data $i || exit 1; i=$((i+1)); done) & ";
   }
   script += "wait";
-  ASSERT_EQ(std::system(script.c_str()), 0);
+  ASSERT_EQ(quarnix::testing::RunProgram(temp_, script).status, 0);
   for (const char* writer : {"One", "Two"}) {
     for (int i = 0; i < kWrites; ++i) {
       EXPECT_EQ(
@@ -300,14 +285,14 @@ TEST_F(QuarnixRegTest, UsageErrorsExitTwo) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const Result result = Reg(test.args);
-    EXPECT_EQ(result.exit_code, 2);
+    const ProgramOutcome result = Reg(test.args);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "quarnix-reg: " + test.message);
     EXPECT_NE(result.err.find("usage: quarnix-reg query KEY"), std::string::npos);
   }
   // Nothing was written by any of them.
-  EXPECT_EQ(Reg({"query", key}).exit_code, 1);
+  EXPECT_EQ(Reg({"query", key}).status, 1);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+<%@ Language="JScript" %><!-- #include file="common.inc" --><%
+// Deletes one entry from an archive (by default todo.txt from sample.zip beside this page),
+// then lists what is left by index. Query: zipfile=PATH&entry=NAME.
+var zip = Server.CreateObject("QelZIP.ZIP");
+zip.ZipFile = Param("zipfile", Server.MapPath("sample.zip"));
+zip.Add(Param("entry", "todo.txt"));
+zip.Delete();
+%><pre>
+Deleted <%= Server.HTMLEncode(Param("entry", "todo.txt")) %>
+<%
+ShowOutcome(zip);
+var entries = zip.List();
+if (zip.IsError == 0) {
+  Response.Write("Left in the archive:\n");
+  for (var i = 1; i <= entries.Count; i++) {
+    Response.Write("  " + Server.HTMLEncode(entries.Item(i).Name) + "\n");
+  }
+}
+%></pre>

@@ -1,0 +1,19 @@
+<%@ Language="JScript" %><!-- #include file="common.inc" --><%
+// Lists an archive (by default sample.zip beside this page) by walking the returned
+// collection with an Enumerator. Query: zipfile=PATH.
+var zip = Server.CreateObject("QelZIP.ZIP");
+zip.ZipFile = Param("zipfile", Server.MapPath("sample.zip"));
+var entries = zip.List();
+%><pre>
+<%
+// A failed call returns no collection: check IsError first.
+if (zip.IsError == 0) {
+  for (var e = new Enumerator(entries); !e.atEnd(); e.moveNext()) {
+    var entry = e.item();
+    Response.Write(entry.Type + "\t" + entry.Size + "\t" + entry.PasswordRequired + "\t" +
+                   Server.HTMLEncode(entry.Name) + "\n");
+  }
+  Response.Write("Entries: " + entries.Count + "\n");
+}
+ShowOutcome(zip);
+%></pre>

@@ -1,0 +1,15 @@
+<%@ Language="JScript" %><!-- #include file="common.inc" --><%
+// Zips a folder (by default the sample folder beside this page) into an archive.
+// Query: folder=PATH&zipfile=PATH (physical paths).
+var archive = Param("zipfile", Server.MapPath("sample.zip"));
+var folder = Param("folder", Server.MapPath("sample"));
+var zip = Server.CreateObject("QelZIP.ZIP");
+zip.ZipFile = archive;
+zip.CreateNew = 1;   // replace an archive that is already there
+zip.UsePath = 0;     // entries named by their file names alone (1: their whole paths)
+zip.SubFolders = 1;  // walk the folders inside it too
+zip.AddFolder(folder);
+zip.Zip();
+%><pre>
+Zipped <%= Server.HTMLEncode(folder) %> into <%= Server.HTMLEncode(archive) %>
+<% ShowOutcome(zip); %></pre>

@@ -1,0 +1,160 @@
+#include "admin_component/update_fetch.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/automation/module.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_url.h"
+#include "platform/http/local_address.h"
+#include "platform/text/text.h"
+#include "sentrel/policy_file.h"
+#include "shared/registry_store.h"
+#include "shared/vendor_key.h"
+
+namespace quarnix::admin {
+namespace {
+
+using shared::IniStore;
+using shared::RegistryStore;
+
+constexpr std::string_view kSeparator = "&amp;";  // "&AMP;" folded
+
+// The workers now running, for WaitForUpdateFetches.
+std::mutex workers_mutex;
+std::condition_variable workers_done;
+int workers_running = 0;
+
+std::string ReadVendorString(std::string_view value_name) {
+  std::string text;
+  if (!RegistryStore::ReadString(shared::kVendorRoot, shared::kVendorKey, value_name, &text)) return "";
+  return text;
+}
+
+// A REG_DWORD switch; false when it cannot be read.
+bool ReadSwitch(std::string_view value_name, bool* on) {
+  std::string text;
+  if (!RegistryStore::ReadDword(shared::kVendorRoot, shared::kVendorKey, value_name, &text)) return false;
+  *on = (std::strtoul(text.c_str(), nullptr, 10) & 0xFFFF) == 1;
+  return true;
+}
+
+std::size_t ResponseLimit() {
+  std::string text;
+  if (!RegistryStore::ReadDword(shared::kVendorRoot, shared::kVendorKey,
+                                shared::kUpdateResponseLimit, &text)) {
+    return kDefaultUpdateResponseLimit;
+  }
+  const unsigned long limit = std::strtoul(text.c_str(), nullptr, 10);
+  return limit == 0 ? kDefaultUpdateResponseLimit : limit;
+}
+
+// The items between separators found in any letter case, each trimmed; a separator at the very
+// end adds none.
+shared::TextList CutItems(std::string_view response) {
+  const std::string folded = platform::FoldAscii(response);  // same length, letters folded
+  shared::TextList items;
+  std::size_t start = 0;
+  for (std::size_t at = folded.find(kSeparator); at != std::string::npos;
+       at = folded.find(kSeparator, start)) {
+    items.push_back(IniStore::TrimText(response.substr(start, at - start)));
+    start = at + kSeparator.size();
+  }
+  if (start < response.size()) items.push_back(IniStore::TrimText(response.substr(start)));
+  return items;
+}
+
+}  // namespace
+
+std::string UpdateQuery(std::string_view address, const shared::TextList& version_lines) {
+  std::string query = "ip=" + std::string(address);
+  for (const std::string& line : version_lines) query += "&" + line;
+  return query + "&QelQuarnixBox=1.0";
+}
+
+void FileUpdateNotices(std::string_view answer) {
+  const std::string response = IniStore::TrimText(answer);
+  if (platform::FoldAscii(response).find("error") != std::string::npos) return;
+  std::string admin_ini;
+  if (!sentrel::LocatePolicyFile(sentrel::kAdminIni, &admin_ini)) return;
+  const shared::TextList items = CutItems(response);
+  const shared::TextList keys = IniStore::KeysOf(items);
+  const shared::TextList values = IniStore::ValuesOf(items);
+  const std::string installed = IniStore::GetValue(admin_ini, "Settings", "Installed");
+  bool keep_updates = false;
+  bool keep_new = false;
+  if (!ReadSwitch(shared::kUpdateInformation, &keep_updates) ||
+      !ReadSwitch(shared::kNewInformation, &keep_new)) {
+    return;
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const bool is_installed = IniStore::CommaListContains(installed, keys[i]);
+    if (!(is_installed ? keep_updates : keep_new)) continue;
+    const char* section = is_installed ? "Updates" : "NewComponents";
+    if (!IniStore::SetValue(admin_ini, section, keys[i], values[i]).empty()) return;
+  }
+}
+
+void RunUpdateFetch(std::chrono::milliseconds time_limit) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::string server = ReadVendorString(shared::kUpdateServer);
+  if (IniStore::TrimText(server).empty()) return;
+
+  shared::TextList version_lines;
+  if (std::string admin_ini; sentrel::LocatePolicyFile(sentrel::kAdminIni, &admin_ini)) {
+    version_lines = IniStore::GetSectionLines(admin_ini, "Versions");
+  }
+  platform::HttpRequest request;
+  if (!platform::BuildHttpUrl(server, kUpdatePath,
+                              UpdateQuery(platform::LocalIpv4Address(), version_lines),
+                              &request.url)) {
+    return;
+  }
+  request.agent = "HTTP";
+  request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+  request.body = "\r\n";
+  request.body_limit = ResponseLimit();
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  if (spent >= time_limit) return;
+  request.time_limit = time_limit - spent;
+
+  platform::HttpResponse response;
+  if (platform::HttpPost(request, &response) != 0 || response.status != 200) return;
+  FileUpdateNotices(response.body);
+}
+
+void StartUpdateFetch(std::chrono::milliseconds time_limit) {
+  // Locked before the thread exists, so that no moment shows the library unused.
+  automation::ModuleLock();
+  {
+    std::lock_guard lock(workers_mutex);
+    ++workers_running;
+  }
+  const auto finished = [] {
+    {
+      std::lock_guard lock(workers_mutex);
+      --workers_running;
+    }
+    workers_done.notify_all();
+    automation::ModuleUnlock();
+  };
+  try {
+    std::thread([time_limit, finished] {
+      RunUpdateFetch(time_limit);
+      finished();
+    }).detach();
+  } catch (const std::system_error&) {
+    finished();  // no thread to be had: the fetch is skipped, as any failure of it would be
+  }
+}
+
+bool WaitForUpdateFetches(std::chrono::milliseconds bound) {
+  std::unique_lock lock(workers_mutex);
+  return workers_done.wait_for(lock, bound, [] { return workers_running == 0; });
+}
+
+}  // namespace quarnix::admin

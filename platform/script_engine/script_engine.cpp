@@ -1,0 +1,434 @@
+#include "platform/script_engine/script_engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "duktape.h"
+#include "platform/script_engine/engine_text.h"
+
+// The execution-timeout hook compiled into the engine (see CMakeLists.txt).
+bool QuarnixScriptInterrupted(void* heap_udata) {
+  return static_cast<quarnix::platform::ScriptEngine*>(heap_udata)->Interrupted();
+}
+
+namespace quarnix::platform {
+
+namespace {
+
+// Hidden keys (the engine's 0xFF prefix): scripts cannot name them and proxies pass them on
+// to their target untrapped.
+constexpr char kHostKey[] = "\xFF" "host";
+constexpr char kMethodIdKey[] = "\xFF" "method";
+constexpr char kMethodOwnerKey[] = "\xFF" "owner";
+constexpr char kMethodCachePrefix[] = "\xFF" "m:";
+constexpr char kHandlerKey[] = "\xFF" "handler";
+
+}  // namespace
+
+struct ScriptEngine::Internals {
+  static ScriptEngine& Of(duk_context* ctx) {
+    duk_memory_functions functions;
+    duk_get_memory_functions(ctx, &functions);
+    return *static_cast<ScriptEngine*>(functions.udata);
+  }
+
+  static void PushText(duk_context* ctx, std::string_view utf8) {
+    const std::string text = Utf8ToEngineText(utf8);
+    duk_push_lstring(ctx, text.data(), text.size());
+  }
+
+  static std::string ReadText(duk_context* ctx, duk_idx_t index) {
+    duk_size_t length = 0;
+    const char* text = duk_get_lstring(ctx, index, &length);
+    return text != nullptr ? EngineTextToUtf8(std::string_view(text, length)) : std::string();
+  }
+
+  // The host object behind a value the script passed, or null.
+  static HostObject* HostOf(duk_context* ctx, duk_idx_t index) {
+    if (!duk_is_object(ctx, index)) return nullptr;
+    duk_get_prop_string(ctx, index, kHostKey);
+    auto* host = static_cast<HostObject*>(duk_get_pointer(ctx, -1));
+    duk_pop(ctx);
+    return host;
+  }
+
+  static ScriptValue ToValue(duk_context* ctx, duk_idx_t index) {
+    index = duk_normalize_index(ctx, index);
+    switch (duk_get_type(ctx, index)) {
+      case DUK_TYPE_UNDEFINED:
+      case DUK_TYPE_NONE:
+        return ScriptValue();
+      case DUK_TYPE_NULL:
+        return ScriptValue::Null();
+      case DUK_TYPE_BOOLEAN:
+        return ScriptValue(static_cast<bool>(duk_get_boolean(ctx, index)));
+      case DUK_TYPE_NUMBER:
+        return ScriptValue(static_cast<double>(duk_get_number(ctx, index)));
+      case DUK_TYPE_STRING:
+        if (!duk_is_symbol(ctx, index)) return ScriptValue(ReadText(ctx, index));
+        break;
+      default:
+        break;
+    }
+    if (HostObject* host = HostOf(ctx, index)) {
+      ScriptEngine& engine = Of(ctx);
+      const auto found = engine.held_.find(host);
+      if (found != engine.held_.end()) return ScriptValue(found->second.object);
+    }
+    // String(value), which may run the script's own toString.
+    duk_dup(ctx, index);
+    if (!duk_is_symbol(ctx, -1)) duk_to_string(ctx, -1);
+    const std::string text = ReadText(ctx, -1);
+    duk_pop(ctx);
+    return ScriptValue::ScriptObject(text);
+  }
+
+  static void PushValue(duk_context* ctx, const ScriptValue& value) {
+    switch (value.kind()) {
+      case ScriptValue::Kind::kNull:
+        duk_push_null(ctx);
+        return;
+      case ScriptValue::Kind::kBoolean:
+        duk_push_boolean(ctx, value.boolean());
+        return;
+      case ScriptValue::Kind::kNumber:
+        duk_push_number(ctx, value.number());
+        return;
+      case ScriptValue::Kind::kText:
+      case ScriptValue::Kind::kScriptObject:
+        PushText(ctx, value.text());
+        return;
+      case ScriptValue::Kind::kHostObject:
+        PushHostObject(ctx, value.host_object());
+        return;
+      default:
+        duk_push_undefined(ctx);
+        return;
+    }
+  }
+
+  // A proxy over a target that carries the object's address; the target's finalizer lets go
+  // of the object when the script no longer holds it.
+  static void PushHostObject(duk_context* ctx, const std::shared_ptr<HostObject>& object) {
+    duk_push_c_function(ctx, Uncallable, DUK_VARARGS);
+    duk_push_pointer(ctx, object.get());
+    duk_put_prop_string(ctx, -2, kHostKey);
+    duk_push_c_function(ctx, Finalize, 2);
+    duk_set_finalizer(ctx, -2);
+    Held& held = Of(ctx).held_[object.get()];
+    held.object = object;
+    ++held.references;
+    duk_push_global_stash(ctx);
+    duk_get_prop_string(ctx, -1, kHandlerKey);
+    duk_remove(ctx, -2);
+    duk_push_proxy(ctx, 0);
+  }
+
+  static duk_ret_t Uncallable(duk_context* ctx) { return duk_type_error(ctx, "not callable"); }
+
+  static duk_ret_t Finalize(duk_context* ctx) {
+    duk_get_prop_string(ctx, 0, kHostKey);
+    const auto* host = static_cast<const HostObject*>(duk_get_pointer(ctx, -1));
+    ScriptEngine& engine = Of(ctx);
+    const auto found = engine.held_.find(host);
+    if (found != engine.held_.end() && --found->second.references == 0) engine.held_.erase(found);
+    return 0;
+  }
+
+  // Runs a host member for the script: nothing runs once the program must stop, and a
+  // ScriptError (or any other failure of the host) becomes an Error the script can catch.
+  template <class Body>
+  static duk_ret_t Guarded(duk_context* ctx, Body body) {
+    ScriptEngine& engine = Of(ctx);
+    if (engine.Interrupted()) return ThrowInterrupted(ctx);
+    std::string message;
+    std::optional<std::int32_t> number;
+    try {
+      const duk_ret_t result = body();
+      if (engine.Interrupted()) return ThrowInterrupted(ctx);
+      return result;
+    } catch (const ScriptError& error) {
+      message = error.what();
+      number = error.number();
+    } catch (const std::bad_alloc&) {
+      message = "Out of memory";
+    } catch (const std::exception& error) {
+      message = error.what();
+    }
+    duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "%s",
+                              Utf8ToEngineText(message).c_str());
+    if (number) {
+      duk_push_int(ctx, *number);
+      duk_put_prop_string(ctx, -2, "number");
+      PushText(ctx, message);
+      duk_put_prop_string(ctx, -2, "description");
+    }
+    return duk_throw(ctx);
+  }
+
+  static duk_ret_t ThrowInterrupted(duk_context* ctx) {
+    return duk_range_error(ctx, "execution stopped");
+  }
+
+  static std::shared_ptr<HostObject> TargetHost(duk_context* ctx, duk_idx_t target) {
+    HostObject* host = HostOf(ctx, target);
+    ScriptEngine& engine = Of(ctx);
+    const auto found = engine.held_.find(host);
+    if (host == nullptr || found == engine.held_.end()) return nullptr;
+    return found->second.object;
+  }
+
+  static std::vector<ScriptValue> ArrayValues(duk_context* ctx, duk_idx_t array) {
+    std::vector<ScriptValue> values;
+    const duk_size_t length = duk_get_length(ctx, array);
+    values.reserve(length);
+    for (duk_size_t i = 0; i < length; ++i) {
+      duk_get_prop_index(ctx, array, static_cast<duk_uarridx_t>(i));
+      values.push_back(ToValue(ctx, -1));
+      duk_pop(ctx);
+    }
+    return values;
+  }
+
+  // get(target, key, receiver)
+  static duk_ret_t GetTrap(duk_context* ctx) {
+    if (duk_is_symbol(ctx, 1)) return 0;
+    return Guarded(ctx, [&] {
+      duk_size_t key_length = 0;
+      const char* key = duk_get_lstring(ctx, 1, &key_length);
+      std::string cache_key = kMethodCachePrefix;
+      cache_key.append(key, key_length);
+      if (duk_get_prop_lstring(ctx, 0, cache_key.data(), cache_key.size())) return 1;
+      duk_pop(ctx);
+      const std::shared_ptr<HostObject> host = TargetHost(ctx, 0);
+      if (!host) return 0;
+      const ScriptValue value = host->Get(ReadText(ctx, 1));
+      if (value.kind() != ScriptValue::Kind::kMethod) {
+        PushValue(ctx, value);
+        return 1;
+      }
+      duk_push_c_function(ctx, MethodCall, DUK_VARARGS);
+      duk_push_int(ctx, value.method());
+      duk_put_prop_string(ctx, -2, kMethodIdKey);
+      duk_push_pointer(ctx, host.get());
+      duk_put_prop_string(ctx, -2, kMethodOwnerKey);
+      duk_dup_top(ctx);
+      duk_put_prop_lstring(ctx, 0, cache_key.data(), cache_key.size());
+      return 1;
+    });
+  }
+
+  // set(target, key, value, receiver)
+  static duk_ret_t SetTrap(duk_context* ctx) {
+    if (duk_is_symbol(ctx, 1)) {
+      duk_push_false(ctx);
+      return 1;
+    }
+    return Guarded(ctx, [&] {
+      if (const std::shared_ptr<HostObject> host = TargetHost(ctx, 0)) {
+        host->Put(ReadText(ctx, 1), ToValue(ctx, 2));
+      }
+      duk_push_true(ctx);
+      return 1;
+    });
+  }
+
+  // apply(target, this, arguments)
+  static duk_ret_t ApplyTrap(duk_context* ctx) {
+    return Guarded(ctx, [&] {
+      const std::shared_ptr<HostObject> host = TargetHost(ctx, 0);
+      if (!host) return 0;
+      PushValue(ctx, host->Call(ArrayValues(ctx, 2)));
+      return 1;
+    });
+  }
+
+  // construct(target, arguments, newTarget)
+  static duk_ret_t ConstructTrap(duk_context* ctx) {
+    return Guarded(ctx, [&] {
+      const std::shared_ptr<HostObject> host = TargetHost(ctx, 0);
+      if (!host) return 0;
+      const ScriptValue result = host->Call(ArrayValues(ctx, 1));
+      if (result.kind() != ScriptValue::Kind::kHostObject) {
+        throw ScriptError("Object doesn't support this action");
+      }
+      PushValue(ctx, result);
+      return 1;
+    });
+  }
+
+  static duk_ret_t MethodCall(duk_context* ctx) {
+    return Guarded(ctx, [&] {
+      duk_push_current_function(ctx);
+      duk_get_prop_string(ctx, -1, kMethodIdKey);
+      const int id = duk_get_int(ctx, -1);
+      duk_get_prop_string(ctx, -2, kMethodOwnerKey);
+      const void* owner = duk_get_pointer(ctx, -1);
+      duk_pop_3(ctx);
+      duk_push_this(ctx);
+      const std::shared_ptr<HostObject> host = TargetHost(ctx, -1);
+      duk_pop(ctx);
+      if (!host || host.get() != owner) throw ScriptError("Object expected");
+      const duk_idx_t count = duk_get_top(ctx);
+      std::vector<ScriptValue> args;
+      args.reserve(static_cast<std::size_t>(count));
+      for (duk_idx_t i = 0; i < count; ++i) args.push_back(ToValue(ctx, i));
+      PushValue(ctx, host->CallMethod(id, args));
+      return 1;
+    });
+  }
+
+  // Duktape.errThrow: notes the line of every throw, for values that carry none.
+  static duk_ret_t NoteThrow(duk_context* ctx) {
+    for (duk_int_t level = -2; level >= -8; --level) {
+      duk_inspect_callstack_entry(ctx, level);
+      if (duk_is_undefined(ctx, -1)) {
+        duk_pop(ctx);
+        break;
+      }
+      duk_get_prop_string(ctx, -1, "lineNumber");
+      const int line = duk_get_int(ctx, -1);
+      duk_pop_2(ctx);
+      if (line > 0) {
+        Of(ctx).last_throw_line_ = line;
+        break;
+      }
+    }
+    duk_dup(ctx, 0);
+    return 1;
+  }
+
+  // [error] -> [error line message], run protected: an error's own getters may throw.
+  static duk_ret_t Describe(duk_context* ctx, void*) {
+    int line = 0;
+    std::string message;
+    if (duk_is_error(ctx, -1)) {
+      duk_get_prop_string(ctx, -1, "lineNumber");
+      line = duk_get_int(ctx, -1);
+      duk_pop(ctx);
+      duk_get_prop_string(ctx, -1, "number");
+      const bool has_number = duk_is_number(ctx, -1);
+      const auto number = static_cast<std::uint32_t>(duk_get_int(ctx, -1));
+      duk_pop(ctx);
+      duk_get_prop_string(ctx, -1, "message");
+      duk_safe_to_string(ctx, -1);
+      message = ReadText(ctx, -1);
+      duk_pop(ctx);
+      if (has_number) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08x", number);
+        message += std::string(" (") + hex + ")";
+      } else {
+        duk_get_prop_string(ctx, -1, "name");
+        duk_safe_to_string(ctx, -1);
+        message = ReadText(ctx, -1) + ": " + message;
+        duk_pop(ctx);
+        // The compiler adds the line to its message; the host reports it its own way.
+        const std::size_t at = message.rfind(" (line ");
+        if (at != std::string::npos && message.back() == ')') message.erase(at);
+      }
+    } else {
+      duk_dup_top(ctx);
+      duk_safe_to_string(ctx, -1);
+      message = "uncaught exception: " + ReadText(ctx, -1);
+      duk_pop(ctx);
+    }
+    duk_push_int(ctx, line);
+    PushText(ctx, message);
+    return 2;
+  }
+
+  static void Fatal(void*, const char* message) {
+    std::fprintf(stderr, "script engine: fatal error: %s\n", message != nullptr ? message : "");
+    std::abort();
+  }
+};
+
+namespace {
+using Internals = ScriptEngine::Internals;
+
+duk_context* Context(void* heap) { return static_cast<duk_context*>(heap); }
+}  // namespace
+
+ScriptEngine::ScriptEngine(std::chrono::duration<double> time_limit) : time_limit_(time_limit) {
+  duk_context* ctx = duk_create_heap(nullptr, nullptr, nullptr, this, &Internals::Fatal);
+  if (ctx == nullptr) throw std::bad_alloc();
+  heap_ = ctx;
+  duk_push_global_stash(ctx);
+  duk_push_object(ctx);
+  const duk_function_list_entry traps[] = {{"get", &Internals::GetTrap, 3},
+                                           {"set", &Internals::SetTrap, 4},
+                                           {"apply", &Internals::ApplyTrap, 3},
+                                           {"construct", &Internals::ConstructTrap, 3},
+                                           {nullptr, nullptr, 0}};
+  duk_put_function_list(ctx, -1, traps);
+  duk_put_prop_string(ctx, -2, kHandlerKey);
+  duk_pop(ctx);
+  duk_get_global_string(ctx, "Duktape");
+  duk_push_c_function(ctx, &Internals::NoteThrow, 1);
+  duk_put_prop_string(ctx, -2, "errThrow");
+  duk_pop(ctx);
+}
+
+ScriptEngine::~ScriptEngine() {
+  // Finalizers run while the heap goes and let go of what the script held; whatever they
+  // could not reach goes with held_.
+  stopped_ = false;
+  running_ = false;
+  duk_destroy_heap(Context(heap_));
+  held_.clear();
+}
+
+void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
+  duk_context* ctx = Context(heap_);
+  Internals::PushValue(ctx, value);
+  const std::string key = Utf8ToEngineText(name);
+  duk_put_global_lstring(ctx, key.data(), key.size());
+}
+
+void ScriptEngine::Stop() { stopped_ = true; }
+
+bool ScriptEngine::Interrupted() {
+  if (stopped_ || timed_out_) return true;
+  if (running_ && std::chrono::steady_clock::now() - started_ > time_limit_) timed_out_ = true;
+  return timed_out_;
+}
+
+ScriptOutcome ScriptEngine::Run(std::string_view program) {
+  duk_context* ctx = Context(heap_);
+  ScriptOutcome outcome;
+  Internals::PushText(ctx, program);
+  duk_push_string(ctx, "page");
+  started_ = std::chrono::steady_clock::now();
+  running_ = true;
+  last_throw_line_ = 0;
+  duk_int_t rc = duk_pcompile(ctx, 0);
+  if (rc == 0) rc = duk_pcall(ctx, 0);
+  running_ = false;
+  // The stack holds the program's result or error.
+  if (stopped_) {
+    outcome.status = ScriptOutcome::Status::kStopped;
+  } else if (rc == 0) {
+    outcome.status = ScriptOutcome::Status::kCompleted;
+  } else if (timed_out_) {
+    outcome.status = ScriptOutcome::Status::kTimedOut;
+    outcome.line = last_throw_line_;
+  } else {
+    outcome.status = ScriptOutcome::Status::kFailed;
+    if (duk_safe_call(ctx, &Internals::Describe, nullptr, 1, 2) == 0) {
+      outcome.line = duk_get_int(ctx, -2);
+      outcome.message = Internals::ReadText(ctx, -1);
+    } else {
+      outcome.message = "uncaught exception";
+    }
+    if (outcome.line == 0) outcome.line = last_throw_line_;
+    duk_pop_2(ctx);
+    return outcome;
+  }
+  duk_pop(ctx);
+  return outcome;
+}
+
+}  // namespace quarnix::platform

@@ -1,0 +1,78 @@
+// One script heap that runs one program: a page's JScript. The host defines the globals the
+// program sees (its own objects, as HostObject), runs the program once, and learns how it
+// ended: run to its end, stopped by the host (Response.End), stopped at the time limit, or
+// failed with a message and the program line that raised it.
+//
+// Every host object the script still holds is released when the script lets go of it and, at
+// the latest, when the engine is destroyed. The engine belongs to the thread that made it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/script_engine/host_object.h"
+#include "platform/script_engine/script_value.h"
+
+namespace quarnix::platform {
+
+struct ScriptOutcome {
+  enum class Status { kCompleted, kStopped, kTimedOut, kFailed };
+  Status status = Status::kCompleted;
+  // For kFailed (and kTimedOut): the program line, 0 when it is not known.
+  int line = 0;
+  // For kFailed: "SyntaxError: unterminated string", "TypeError: ...", or the message of an
+  // error a host member raised followed by its number: "...text (0x80070057)".
+  std::string message;
+};
+
+class ScriptEngine {
+ public:
+  // A fresh heap; the program may run for `time_limit` once started.
+  explicit ScriptEngine(std::chrono::duration<double> time_limit);
+  ~ScriptEngine();
+  ScriptEngine(const ScriptEngine&) = delete;
+  ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+  void SetGlobal(std::string_view name, const ScriptValue& value);
+
+  // Compiles and runs `program`, whose lines are counted from 1.
+  ScriptOutcome Run(std::string_view program);
+
+  // Stops the running program: nothing of it runs on, no host member is called again, and Run
+  // reports kStopped.
+  void Stop();
+  // The time limit, counted from the start of Run; may be changed while the program runs.
+  std::chrono::duration<double> time_limit() const { return time_limit_; }
+  void SetTimeLimit(std::chrono::duration<double> time_limit) { time_limit_ = time_limit; }
+
+  // Whether the running program must stop now: the host stopped it or its time is up. The
+  // engine asks every few thousand instructions and before and after each host call.
+  bool Interrupted();
+
+  // For the engine's own callbacks.
+  struct Internals;
+
+ private:
+  friend struct Internals;
+
+  void* heap_ = nullptr;
+  std::chrono::duration<double> time_limit_;
+  std::chrono::steady_clock::time_point started_;
+  bool running_ = false;
+  bool stopped_ = false;
+  bool timed_out_ = false;
+  int last_throw_line_ = 0;
+  // The host objects the script holds, by the address the script keeps.
+  struct Held {
+    std::shared_ptr<HostObject> object;
+    int references = 0;
+  };
+  std::unordered_map<const HostObject*, Held> held_;
+};
+
+}  // namespace quarnix::platform

@@ -1,0 +1,144 @@
+#include "platform/script_engine/script_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarnix::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Status = ScriptOutcome::Status;
+
+// A host object that records what the script did with it, and counts the living ones.
+class Probe : public HostObject {
+ public:
+  explicit Probe(int* living, std::string* log) : living_(living), log_(log) { ++*living_; }
+  ~Probe() override { --*living_; }
+
+  ScriptValue Get(std::string_view name) override {
+    if (name == "Value") return ScriptValue(42);
+    if (name == "Text") return ScriptValue("z\xC3\xA9");
+    if (name == "Add" || name == "Fail" || name == "Child" || name == "Stop") {
+      return ScriptValue::Method(name == "Add" ? 1 : name == "Fail" ? 2 : name == "Child" ? 3 : 4);
+    }
+    throw ScriptError("no member " + std::string(name), -2147352570);
+  }
+  void Put(std::string_view name, const ScriptValue& value) override {
+    *log_ += std::string(name) + "=" + value.ToText() + ";";
+  }
+  ScriptValue Call(std::span<const ScriptValue> args) override {
+    return ScriptValue("called with " + std::to_string(args.size()));
+  }
+  ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override {
+    switch (id) {
+      case 1:
+        return ScriptValue(args[0].number() + args[1].number());
+      case 2:
+        throw ScriptError("it failed", -2147024809);
+      case 3:
+        return ScriptValue(std::make_shared<Probe>(living_, log_));
+      default:
+        engine_->Stop();
+        return ScriptValue();
+    }
+  }
+  ScriptEngine* engine_ = nullptr;
+
+ private:
+  int* living_;
+  std::string* log_;
+};
+
+class ScriptEngineTest : public ::testing::Test {
+ protected:
+  ScriptOutcome Run(const std::string& program, std::chrono::duration<double> limit = 30s) {
+    ScriptEngine engine(limit);
+    auto probe = std::make_shared<Probe>(&living_, &log_);
+    probe->engine_ = &engine;
+    engine.SetGlobal("probe", ScriptValue(probe));
+    probe.reset();
+    return engine.Run(program + "\nprobe.Result = typeof result == 'undefined' ? '' : result;");
+  }
+
+  int living_ = 0;
+  std::string log_;
+};
+
+TEST_F(ScriptEngineTest, HostMembersAreReadWrittenAndCalled) {
+  const ScriptOutcome outcome =
+      Run("probe.Size = 3; var result = probe.Value + ':' + probe.Add(2, 5) + ':' + probe.Text +"
+          " ':' + probe(1, 2) + ':' + probe.Text.length");
+  EXPECT_EQ(outcome.status, Status::kCompleted) << outcome.message;
+  EXPECT_EQ(log_, "Size=3;Result=42:7:z\xC3\xA9:called with 2:2;");
+  EXPECT_EQ(living_, 0);
+}
+
+TEST_F(ScriptEngineTest, HostErrorsCanBeCaughtWithTheirNumber) {
+  const ScriptOutcome outcome = Run(
+      "var result;\ntry { probe.Fail(); } catch (e) {\n"
+      "  result = (e instanceof Error) + '|' + e.number + '|' + e.description + '|' + e.message;\n}");
+  EXPECT_EQ(outcome.status, Status::kCompleted) << outcome.message;
+  EXPECT_EQ(log_, "Result=true|-2147024809|it failed|it failed;");
+}
+
+TEST_F(ScriptEngineTest, FailuresNameTheirLine) {
+  struct Case {
+    const char* name;
+    const char* program;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"syntax error", "var a = 1;\nvar s = 'open;\n", 2, "SyntaxError: unterminated string"},
+      {"reference error", "var a = 1;\n\nmissing();\n", 3,
+       "ReferenceError: identifier 'missing' undefined"},
+      {"host error", "var a = 1;\nprobe.Fail();\n", 2, "it failed (0x80070057)"},
+      {"unknown member", "\n\nvar x = probe.Nothing;\n", 3, "no member Nothing (0x80020006)"},
+      {"thrown text", "var a;\n\n\nthrow 'plain';\n", 4, "uncaught exception: plain"},
+  };
+  for (const Case& c : cases) {
+    const ScriptOutcome outcome = Run(c.program);
+    EXPECT_EQ(outcome.status, Status::kFailed) << c.name;
+    EXPECT_EQ(outcome.line, c.line) << c.name;
+    EXPECT_EQ(outcome.message, c.message) << c.name;
+  }
+  EXPECT_EQ(living_, 0);
+}
+
+TEST_F(ScriptEngineTest, ARunawayScriptStopsAtItsTimeLimit) {
+  const ScriptOutcome outcome =
+      Run("var n = 0;\nwhile (true) { try { n++; } catch (e) {} finally { n++; } }", 200ms);
+  EXPECT_EQ(outcome.status, Status::kTimedOut);
+  EXPECT_EQ(outcome.line, 2);
+  EXPECT_EQ(living_, 0);
+}
+
+TEST_F(ScriptEngineTest, StopEndsTheProgramAndNoHostMemberRunsAfterIt) {
+  const ScriptOutcome outcome =
+      Run("probe.Before = 1;\ntry { probe.Stop(); } catch (e) { probe.Caught = 1; }\nprobe.After = 1;");
+  EXPECT_EQ(outcome.status, Status::kStopped);
+  EXPECT_EQ(log_, "Before=1;");
+}
+
+TEST_F(ScriptEngineTest, HostObjectsAreReleasedWhenTheScriptLetsGo) {
+  {
+    ScriptEngine engine(30s);
+    auto probe = std::make_shared<Probe>(&living_, &log_);
+    engine.SetGlobal("probe", ScriptValue(probe));
+    probe.reset();
+    ASSERT_EQ(engine.Run("var kept = probe.Child(); var cycle = {}; cycle.self = cycle;"
+                         "cycle.child = probe.Child();"
+                         "for (var i = 0; i < 100; i++) probe.Child();").status,
+              Status::kCompleted);
+    // The loop's children went as soon as they were dropped; the others live with the engine.
+    EXPECT_EQ(living_, 3);
+  }
+  EXPECT_EQ(living_, 0);
+}
+
+}  // namespace
+}  // namespace quarnix::platform

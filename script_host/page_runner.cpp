@@ -1,0 +1,94 @@
+#include "script_host/page_runner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/automation/create_object.h"
+#include "platform/request/object_context.h"
+#include "platform/script_engine/script_engine.h"
+#include "script_host/enumerator_object.h"
+#include "script_host/page_compiler.h"
+#include "script_host/server_object.h"
+#include "script_host/virtual_paths.h"
+
+namespace quarnix::script_host {
+namespace {
+
+using platform::ScriptOutcome;
+
+std::string SecondsText(std::chrono::duration<double> limit) {
+  return platform::NumberToText(limit.count());
+}
+
+PageResult Outcome(const ScriptOutcome& outcome, const CompiledPage& page,
+                   std::chrono::duration<double> limit) {
+  PageResult result;
+  switch (outcome.status) {
+    case ScriptOutcome::Status::kCompleted:
+    case ScriptOutcome::Status::kStopped:
+      result.completed = true;
+      break;
+    case ScriptOutcome::Status::kTimedOut:
+      result.error = page.Where(outcome.line) +
+                     ": Script timed out: the page ran longer than its limit of " +
+                     SecondsText(limit) +
+                     " seconds and was stopped (Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)";
+      break;
+    case ScriptOutcome::Status::kFailed:
+      result.error = page.Where(outcome.line) + ": " + outcome.message;
+      break;
+  }
+  return result;
+}
+
+}  // namespace
+
+PageResult RunPage(const PageRun& run, ResponseSink& sink) {
+  const std::string page_path = NormalPhysicalPath(run.page);
+  const std::string page_folder = page_path.substr(0, std::max<std::size_t>(page_path.rfind('/'), 1));
+  const std::string root = run.root.empty() ? page_folder : NormalPhysicalPath(run.root);
+  PageResult result;
+  if (!LiesInside(page_path, root)) {
+    result.error = run.page + ": the page lies outside the site's root folder " + root;
+    return result;
+  }
+  CompiledPage page;
+  if (!CompilePage(run.page, root, &page, &result.error)) return result;
+
+  platform::PageScope context(page_path);
+  {
+    platform::ScriptEngine engine(run.time_limit);
+    RequestData request{page_path, VirtualPathOf(root, page_path), root, run.query, run.has_form,
+                        run.form};
+    auto response = std::make_shared<ResponseObject>(sink, engine, page.blocks);
+    engine.SetGlobal("Response", ScriptValue(response));
+    engine.SetGlobal("Request", ScriptValue(std::make_shared<RequestObject>(request)));
+    engine.SetGlobal("Server",
+                     ScriptValue(std::make_shared<ServerObject>(engine, root, page_folder)));
+    engine.SetGlobal("Enumerator", ScriptValue(std::make_shared<EnumeratorConstructor>()));
+    const ScriptOutcome outcome = engine.Run(page.program);
+    response->Finish();
+    result = Outcome(outcome, page, engine.time_limit());
+  }
+  // Every object of the page is gone with its engine.
+  automation::FreeUnusedLibraries();
+  return result;
+}
+
+bool ReadScriptTimeout(std::chrono::duration<double>* limit, std::string* error) {
+  *limit = std::chrono::duration<double>(30);
+  const char* text = std::getenv("QUARNIX_SCRIPT_TIMEOUT");
+  if (text == nullptr || *text == '\0') return true;
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(seconds > 0) || !std::isfinite(seconds)) {
+    *error = std::string("QUARNIX_SCRIPT_TIMEOUT must be a positive number of seconds, not \"") +
+             text + "\"";
+    return false;
+  }
+  *limit = std::chrono::duration<double>(seconds);
+  return true;
+}
+
+}  // namespace quarnix::script_host

@@ -1,0 +1,39 @@
+// Runs one .asp page as a web server's script host would: compiles it, sets the page's object
+// context for this thread (so components see PATH_TRANSLATED), gives the script Server,
+// Request, Response and Enumerator, runs it within its time limit, and streams the response to
+// the sink. When the page ends, every object it created is released and component libraries
+// that say they can go (DllCanUnloadNow) are unloaded.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "script_host/request_object.h"
+#include "script_host/response_object.h"
+
+namespace quarnix::script_host {
+
+struct PageRun {
+  std::string page;  // the .asp file, as named
+  std::string root;  // the site's root folder; empty: the page's folder
+  std::string query;
+  bool has_form = false;
+  std::string form;
+  std::chrono::duration<double> time_limit{30};
+};
+
+struct PageResult {
+  // The page ran to its end, or to Response.End or Response.Redirect.
+  bool completed = false;
+  // Otherwise: "FILE:LINE: text".
+  std::string error;
+};
+
+PageResult RunPage(const PageRun& run, ResponseSink& sink);
+
+// The time limit of a page, from the environment variable QUARNIX_SCRIPT_TIMEOUT (seconds, a
+// positive number, fractions allowed), 30 s when it is not set. False, with a message, for
+// a value that is not such a number.
+bool ReadScriptTimeout(std::chrono::duration<double>* limit, std::string* error);
+
+}  // namespace quarnix::script_host

@@ -1,0 +1,189 @@
+#include "script_host/request_object.h"
+
+#include <cmath>
+
+#include "platform/automation/hresult.h"
+#include "platform/text/text.h"
+
+namespace quarnix::script_host {
+
+namespace {
+
+enum Method { kItem, kKey };
+
+[[noreturn]] void Unsupported(std::string_view object, std::string_view name) {
+  throw ScriptError(std::string(object) + "." + std::string(name) +
+                        ": Object doesn't support this property or method",
+                    automation::DISP_E_UNKNOWNNAME);
+}
+
+// A 1-based index given as a number, or 0.
+std::size_t IndexOf(const ScriptValue& value) {
+  if (value.kind() != ScriptValue::Kind::kNumber) return 0;
+  const double number = value.number();
+  return number >= 1 && number == std::trunc(number) ? static_cast<std::size_t>(number) : 0;
+}
+
+class TextCursor : public ItemCursor {
+ public:
+  explicit TextCursor(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  bool Next(ScriptValue* item) override {
+    if (at_ >= texts_.size()) return false;
+    *item = ScriptValue(texts_[at_++]);
+    return true;
+  }
+  void Reset() override { at_ = 0; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::size_t at_ = 0;
+};
+
+// The values of one name: Request.QueryString("a").
+class StringList : public PageObject {
+ public:
+  explicit StringList(std::vector<std::string> values) : values_(std::move(values)) {}
+
+  ScriptValue Get(std::string_view name) override {
+    if (platform::EqualsNoCase(name, "Count")) return ScriptValue(static_cast<double>(values_.size()));
+    if (platform::EqualsNoCase(name, "Item")) return ScriptValue::Method(kItem);
+    if (const std::optional<ScriptValue> primitive = PrimitiveMethod(name)) return *primitive;
+    Unsupported("IStringList", name);
+  }
+  ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override {
+    if (id != kItem) return CallPrimitiveMethod(*this, id);
+    if (args.empty() || args[0].IsUndefined()) return *DefaultValue();
+    const std::size_t index = IndexOf(args[0]);
+    if (index == 0 || index > values_.size()) {
+      throw ScriptError("IStringList.Item: the index is out of range",
+                        automation::E_INVALIDARG);
+    }
+    return ScriptValue(values_[index - 1]);
+  }
+  std::optional<ScriptValue> DefaultValue() override {
+    if (values_.empty()) return ScriptValue();
+    std::string joined;
+    for (const std::string& value : values_) joined += (joined.empty() ? "" : ", ") + value;
+    return ScriptValue(values_.size() == 1 ? values_[0] : joined);
+  }
+  std::unique_ptr<ItemCursor> NewCursor() override {
+    return std::make_unique<TextCursor>(values_);
+  }
+
+ private:
+  std::vector<std::string> values_;
+};
+
+}  // namespace
+
+// QueryString, Form and ServerVariables.
+class RequestCollection : public PageObject {
+ public:
+  RequestCollection(std::string name, std::vector<FormField> fields, std::optional<std::string> raw)
+      : name_(std::move(name)), fields_(std::move(fields)), raw_(std::move(raw)) {}
+
+  const FormField* Find(std::string_view name) const {
+    for (const FormField& field : fields_) {
+      if (platform::EqualsNoCase(field.name, name)) return &field;
+    }
+    return nullptr;
+  }
+
+  ScriptValue Get(std::string_view name) override {
+    if (platform::EqualsNoCase(name, "Count")) return ScriptValue(static_cast<double>(fields_.size()));
+    if (platform::EqualsNoCase(name, "Item")) return ScriptValue::Method(kItem);
+    if (platform::EqualsNoCase(name, "Key")) return ScriptValue::Method(kKey);
+    if (const std::optional<ScriptValue> primitive = PrimitiveMethod(name)) return *primitive;
+    Unsupported(name_, name);
+  }
+
+  ScriptValue Call(std::span<const ScriptValue> args) override {
+    if (args.empty() || args[0].IsUndefined()) {
+      return DefaultValue().value_or(ScriptValue());
+    }
+    if (const std::size_t index = IndexOf(args[0])) {
+      if (index > fields_.size()) {
+        throw ScriptError(name_ + ": the index is out of range", automation::E_INVALIDARG);
+      }
+      return ScriptValue(std::make_shared<StringList>(fields_[index - 1].values));
+    }
+    const FormField* field = Find(PageText(args[0]));
+    return ScriptValue(std::make_shared<StringList>(field ? field->values : std::vector<std::string>()));
+  }
+
+  ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override {
+    if (id == kItem) return Call(args);
+    if (id != kKey) return CallPrimitiveMethod(*this, id);
+    const std::size_t index = args.empty() ? 0 : IndexOf(args[0]);
+    if (index == 0 || index > fields_.size()) {
+      throw ScriptError(name_ + ".Key: the index is out of range", automation::E_INVALIDARG);
+    }
+    return ScriptValue(fields_[index - 1].name);
+  }
+
+  std::optional<ScriptValue> DefaultValue() override {
+    if (!raw_) return std::nullopt;
+    return ScriptValue(*raw_);
+  }
+
+  std::unique_ptr<ItemCursor> NewCursor() override {
+    std::vector<std::string> names;
+    for (const FormField& field : fields_) names.push_back(field.name);
+    return std::make_unique<TextCursor>(std::move(names));
+  }
+
+ private:
+  std::string name_;
+  std::vector<FormField> fields_;
+  std::optional<std::string> raw_;
+};
+
+namespace {
+
+std::vector<FormField> ServerVariables(const RequestData& data) {
+  std::vector<FormField> variables = {
+      {"PATH_TRANSLATED", {data.path_translated}},
+      {"SCRIPT_NAME", {data.script_name}},
+      {"PATH_INFO", {data.script_name}},
+      {"APPL_PHYSICAL_PATH", {data.root == "/" ? "/" : data.root + "/"}},
+      {"REQUEST_METHOD", {data.has_form ? "POST" : "GET"}},
+      {"QUERY_STRING", {data.query}},
+      {"CONTENT_LENGTH", {std::to_string(data.has_form ? data.form.size() : 0)}},
+  };
+  if (data.has_form) {
+    variables.push_back({"CONTENT_TYPE", {"application/x-www-form-urlencoded"}});
+  }
+  return variables;
+}
+
+}  // namespace
+
+RequestObject::RequestObject(const RequestData& data)
+    : query_string_(std::make_shared<RequestCollection>("Request.QueryString",
+                                                        ParseFormData(data.query), data.query)),
+      form_(std::make_shared<RequestCollection>(
+          "Request.Form", ParseFormData(data.has_form ? data.form : ""), data.form)),
+      server_variables_(std::make_shared<RequestCollection>(
+          "Request.ServerVariables", ServerVariables(data), std::nullopt)) {}
+
+ScriptValue RequestObject::Get(std::string_view name) {
+  if (platform::EqualsNoCase(name, "QueryString")) return ScriptValue(query_string_);
+  if (platform::EqualsNoCase(name, "Form")) return ScriptValue(form_);
+  if (platform::EqualsNoCase(name, "ServerVariables")) return ScriptValue(server_variables_);
+  if (platform::EqualsNoCase(name, "Item")) return ScriptValue::Method(kItem);
+  Unsupported("Request", name);
+}
+
+ScriptValue RequestObject::Call(std::span<const ScriptValue> args) {
+  const std::string name = args.empty() ? "" : PageText(args[0]);
+  for (const auto& collection : {query_string_, form_, server_variables_}) {
+    if (const FormField* field = collection->Find(name)) {
+      return ScriptValue(std::make_shared<StringList>(field->values));
+    }
+  }
+  return ScriptValue(std::make_shared<StringList>(std::vector<std::string>()));
+}
+
+ScriptValue RequestObject::CallMethod(int, std::span<const ScriptValue> args) { return Call(args); }
+
+}  // namespace quarnix::script_host

@@ -1,0 +1,43 @@
+// The Request object of a page run from the command line: QueryString and Form from the texts
+// given (url-decoded), ServerVariables for the page, and Request(name) looking in QueryString,
+// then Form, then ServerVariables. As in ASP, an item is a list of values whose text is the
+// values joined by ", " (a name given twice), and a missing item's text is "undefined"; a
+// collection's own text is its raw data, its Count, Item(name or index) and Key(index) work
+// as in ASP, and an Enumerator walks its names.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script_host/form_data.h"
+#include "script_host/page_object.h"
+
+namespace quarnix::script_host {
+
+struct RequestData {
+  std::string path_translated;  // the page's absolute physical path
+  std::string script_name;      // its virtual path
+  std::string root;             // the site's root folder
+  std::string query;            // the raw query string
+  bool has_form = false;        // a POST with this url-encoded body
+  std::string form;
+};
+
+class RequestCollection;
+
+class RequestObject : public PageObject {
+ public:
+  explicit RequestObject(const RequestData& data);
+
+  ScriptValue Get(std::string_view name) override;
+  ScriptValue Call(std::span<const ScriptValue> args) override;
+  ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;
+
+ private:
+  std::shared_ptr<RequestCollection> query_string_;
+  std::shared_ptr<RequestCollection> form_;
+  std::shared_ptr<RequestCollection> server_variables_;
+};
+
+}  // namespace quarnix::script_host

@@ -1,0 +1,144 @@
+#include "script_host/response_object.h"
+
+#include <cmath>
+
+#include "platform/automation/hresult.h"
+#include "platform/text/text.h"
+
+namespace quarnix::script_host {
+namespace {
+
+// Large enough to spare the sink small writes, small enough never to hold a page's output.
+constexpr std::size_t kBufferSize = 32 * 1024;
+
+enum Method { kWrite, kWriteBlock, kEnd, kRedirect, kFlush, kClear, kAddHeader };
+
+struct Member {
+  const char* name;
+  int method;  // -1: a property
+};
+constexpr Member kMembers[] = {
+    {"Write", kWrite},     {"WriteBlock", kWriteBlock}, {"End", kEnd},
+    {"Redirect", kRedirect}, {"Flush", kFlush},         {"Clear", kClear},
+    {"AddHeader", kAddHeader}, {"Status", -1},          {"ContentType", -1},
+};
+
+std::string HtmlAttribute(std::string_view text) {
+  std::string out;
+  for (const char c : text) out += c == '"' ? std::string("&quot;") : std::string(1, c);
+  return out;
+}
+
+}  // namespace
+
+ResponseObject::ResponseObject(ResponseSink& sink, platform::ScriptEngine& engine,
+                               const std::vector<std::string>& blocks)
+    : sink_(sink), engine_(engine), blocks_(blocks) {}
+
+ScriptValue ResponseObject::Get(std::string_view name) {
+  for (const Member& member : kMembers) {
+    if (!platform::EqualsNoCase(member.name, name)) continue;
+    if (member.method >= 0) return ScriptValue::Method(member.method);
+    return ScriptValue(platform::EqualsNoCase(name, "Status") ? head_.status : head_.content_type);
+  }
+  throw ScriptError("Response." + std::string(name) + ": Object doesn't support this property or method",
+                    automation::DISP_E_UNKNOWNNAME);
+}
+
+void ResponseObject::Put(std::string_view name, const ScriptValue& value) {
+  const bool status = platform::EqualsNoCase(name, "Status");
+  if (!status && !platform::EqualsNoCase(name, "ContentType")) {
+    throw ScriptError("Response." + std::string(name) + ": Object doesn't support this property or method",
+                      automation::DISP_E_UNKNOWNNAME);
+  }
+  RequireHeadNotSent(name);
+  (status ? head_.status : head_.content_type) = PageText(value);
+}
+
+void ResponseObject::RequireHeadNotSent(std::string_view member) const {
+  if (head_sent_) {
+    throw ScriptError("Response." + std::string(member) +
+                          ": The HTTP headers are already written to the client browser. Any "
+                          "HTTP header modifications must be made before writing page content.",
+                      automation::E_FAIL);
+  }
+}
+
+ScriptValue ResponseObject::CallMethod(int id, std::span<const ScriptValue> args) {
+  const ScriptValue none;
+  const ScriptValue& first = args.empty() ? none : args[0];
+  switch (id) {
+    case kWrite:
+      Append(PageText(first));
+      break;
+    case kWriteBlock: {
+      const double index = first.kind() == ScriptValue::Kind::kNumber ? first.number() : -1;
+      if (index < 0 || index >= static_cast<double>(blocks_.size()) || index != std::trunc(index)) {
+        throw ScriptError("Response.WriteBlock: the page has no text block " + first.ToText(),
+                          automation::E_INVALIDARG);
+      }
+      Append(blocks_[static_cast<std::size_t>(index)]);
+      break;
+    }
+    case kEnd:
+      Flush();
+      ended_ = true;
+      engine_.Stop();
+      break;
+    case kRedirect: {
+      RequireHeadNotSent("Redirect");
+      const std::string location = PageText(first);
+      buffer_.clear();
+      head_.status = "302 Object moved";
+      head_.headers.emplace_back("Location", location);
+      Append("<head><title>Object moved</title></head>\r\n<body><h1>Object Moved</h1>This object "
+             "may be found <a HREF=\"" + HtmlAttribute(location) + "\">here</a>.</body>\r\n");
+      Flush();
+      ended_ = true;
+      engine_.Stop();
+      break;
+    }
+    case kFlush:
+      Flush();
+      break;
+    case kClear:
+      buffer_.clear();
+      break;
+    case kAddHeader:
+      RequireHeadNotSent("AddHeader");
+      head_.headers.emplace_back(PageText(first), args.size() > 1 ? PageText(args[1]) : "");
+      break;
+    default:
+      break;
+  }
+  return ScriptValue();
+}
+
+void ResponseObject::Append(std::string_view bytes) {
+  if (ended_) return;
+  if (buffer_.size() + bytes.size() <= kBufferSize) {
+    buffer_.append(bytes);
+    return;
+  }
+  Flush();
+  if (bytes.size() < kBufferSize) {
+    buffer_.append(bytes);
+    return;
+  }
+  for (std::size_t at = 0; at < bytes.size(); at += kBufferSize) {
+    sink_.WriteBody(bytes.substr(at, kBufferSize));
+  }
+}
+
+void ResponseObject::Flush() {
+  if (!head_sent_) {
+    sink_.BeginBody(head_);
+    head_sent_ = true;
+  }
+  if (!buffer_.empty()) sink_.WriteBody(buffer_);
+  buffer_.clear();
+}
+
+void ResponseObject::Finish() { Flush(); }
+
+}  // namespace quarnix::script_host

@@ -1,0 +1,59 @@
+// The Response object: what the page writes, streamed to a sink through a small buffer (a
+// page's output is never held whole), plus the status line and headers a server sends before
+// the body. Response.End stops the page; Response.Redirect answers "302 Object moved" with the
+// location, replacing whatever was still buffered, and stops the page. Once the body has
+// begun, headers can no longer change (the "HTTP headers are already written" error).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/script_engine/script_engine.h"
+#include "script_host/page_object.h"
+
+namespace quarnix::script_host {
+
+struct ResponseHead {
+  std::string status = "200 OK";
+  std::string content_type = "text/html";
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// Where a page's response goes: the command line's standard output, or a server's socket.
+class ResponseSink {
+ public:
+  virtual ~ResponseSink() = default;
+  // Once, before the first body bytes (or at the end of a page without a body).
+  virtual void BeginBody(const ResponseHead& head) = 0;
+  virtual void WriteBody(std::string_view bytes) = 0;
+};
+
+class ResponseObject : public PageObject {
+ public:
+  // `blocks` are the page's literal text blocks; the engine is stopped by End and Redirect.
+  ResponseObject(ResponseSink& sink, platform::ScriptEngine& engine,
+                 const std::vector<std::string>& blocks);
+
+  ScriptValue Get(std::string_view name) override;
+  void Put(std::string_view name, const ScriptValue& value) override;
+  ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;
+
+  // Sends what is still buffered (the head first, if not yet sent).
+  void Finish();
+
+ private:
+  void Append(std::string_view bytes);
+  void Flush();
+  void RequireHeadNotSent(std::string_view member) const;
+
+  ResponseSink& sink_;
+  platform::ScriptEngine& engine_;
+  const std::vector<std::string>& blocks_;
+  ResponseHead head_;
+  bool head_sent_ = false;
+  bool ended_ = false;
+  std::string buffer_;
+};
+
+}  // namespace quarnix::script_host

@@ -1,0 +1,41 @@
+#include "script_host/virtual_paths.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quarnix::script_host {
+
+std::string NormalPhysicalPath(std::string_view path) {
+  std::filesystem::path full(path);
+  if (!full.is_absolute()) {
+    std::error_code ignored;
+    full = std::filesystem::current_path(ignored) / full;
+  }
+  std::string normal = full.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+bool LiesInside(std::string_view path, std::string_view folder) {
+  if (folder == "/") return !path.empty() && path.front() == '/';
+  return path == folder || (path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
+                            path[folder.size()] == '/');
+}
+
+std::optional<std::string> MapVirtualPath(std::string_view root, std::string_view current,
+                                          std::string_view path) {
+  std::string text(path);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  const bool from_root = !text.empty() && text.front() == '/';
+  const std::string mapped =
+      NormalPhysicalPath(std::string(from_root ? root : current) + "/" + text);
+  if (!LiesInside(mapped, root)) return std::nullopt;
+  return mapped;
+}
+
+std::string VirtualPathOf(std::string_view root, std::string_view physical) {
+  if (physical.size() <= root.size()) return "/";
+  return root == "/" ? std::string(physical) : std::string(physical.substr(root.size()));
+}
+
+}  // namespace quarnix::script_host

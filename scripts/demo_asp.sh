@@ -1,0 +1,22 @@
+# The script host's part of the demonstration, sourced by demo_steps.sh after the Sentrel
+# steps: it uses their step and show, the installation in $install and the two sites in
+# $sites (the shop may call every QelZIP method, the blog only List and Extract).
+step "ASP pages: the shipped QelZIP examples, run by quarnix-asp as pages of the shop"
+examples=$sites/shop/examples
+cp -r "$install/Examples/ASP/QelZIP" "$examples"
+show sed -n '1,12p' "$examples/list.asp"
+show quarnix-asp "$examples/zip_folder.asp"
+show quarnix-asp "$examples/list.asp"
+show quarnix-asp "$examples/extract.asp"
+show cat "$examples/extracted/readme.txt"
+show quarnix-asp "$examples/delete.asp"
+
+step "ASP pages: a page of the blog reaching into the shop's archive, refused by the Sentrel"
+cp -r "$install/Examples/ASP/QelZIP" "$sites/blog/examples"
+show quarnix-asp "$sites/blog/examples/list.asp" --query "zipfile=$examples/sample.zip"
+
+step "ASP pages: an error in a page is reported with its file and line"
+printf '<p>Listing</p>\n<%%\nvar zip = Server.CreateObject("QelZIP.ZIP");\nzip.Item(0);\n%%>\n' \
+  > "$sites/shop/broken.asp"
+show cat "$sites/shop/broken.asp"
+show quarnix-asp "$sites/shop/broken.asp"

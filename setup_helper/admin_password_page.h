@@ -1,0 +1,33 @@
+// AdminPasswordPage (dialog 2000): the administrator password and its confirmation. Next
+// accepts a password of at least 4 bytes typed the same twice (compared byte for byte) and
+// makes it the result; Cancel and the close box leave the result "".
+#pragma once
+
+#include <string>
+
+#include "setup_helper/wizard_page.h"
+
+namespace quarnix::setup {
+
+inline constexpr int kPasswordEdit = 1005;
+inline constexpr int kConfirmEdit = 1006;
+inline constexpr const char* kPasswordTooShort =
+    "Password's length must be greater or equal to 4 characters";
+inline constexpr const char* kPasswordMismatch = "Confirm password mismatch";
+
+class AdminPasswordPage : public WizardPage {
+ public:
+  AdminPasswordPage();
+  const std::string& password() const { return result_; }
+
+ protected:
+  void OnOpenPage() override;
+  bool OnNext() override;
+
+ private:
+  std::string password_;
+  std::string confirmation_;
+  std::string result_;
+};
+
+}  // namespace quarnix::setup

@@ -1,0 +1,34 @@
+// VirtualDirectoryPage (dialog 2018): the names of the two virtual directories, for the
+// administration pages and for the examples. Next hands both back as they are: an empty name
+// means the installer must not create that directory.
+#pragma once
+
+#include <string>
+
+#include "setup_helper/wizard_page.h"
+
+namespace quarnix::setup {
+
+inline constexpr int kAdminNameEdit = 2051;
+inline constexpr int kExamplesNameEdit = 2052;
+inline constexpr const char* kDefaultAdminName = "QuarnixAdmin";
+inline constexpr const char* kDefaultExamplesName = "QuarnixExamples";
+
+class VirtualDirectoryPage : public WizardPage {
+ public:
+  VirtualDirectoryPage();
+
+  // Written by Next.
+  std::string admin_result;
+  std::string examples_result;
+
+ protected:
+  void OnOpenPage() override;
+  bool OnNext() override;
+
+ private:
+  std::string admin_name_;
+  std::string examples_name_;
+};
+
+}  // namespace quarnix::setup

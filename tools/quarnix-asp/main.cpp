@@ -1,0 +1,46 @@
+// quarnix-asp: runs one .asp page and writes its response body to standard output.
+// Exit status: 0 when the page ran to its end (or to Response.End), 1 when it could not be
+// compiled or raised an uncaught error ("PAGE:LINE: text" on standard error), 2 for a usage
+// error.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "script_host/page_runner.h"
+#include "tools/quarnix-asp/command_line.h"
+
+namespace {
+
+// The body goes to standard output as it is written; the head has no place there.
+class StandardOutputSink : public quarnix::script_host::ResponseSink {
+ public:
+  void BeginBody(const quarnix::script_host::ResponseHead&) override {}
+  void WriteBody(std::string_view bytes) override {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  }
+};
+
+int Usage(const std::string& message) {
+  std::cerr << "quarnix-asp: " << message << "\n" << quarnix::tools::kAspUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  quarnix::script_host::PageRun run;
+  const std::string usage_error = quarnix::tools::ParseAspCommand(arguments, &run);
+  if (!usage_error.empty()) return Usage(usage_error);
+  std::string timeout_error;
+  if (!quarnix::script_host::ReadScriptTimeout(&run.time_limit, &timeout_error)) {
+    return Usage(timeout_error);
+  }
+  StandardOutputSink sink;
+  const quarnix::script_host::PageResult result = quarnix::script_host::RunPage(run, sink);
+  std::fflush(stdout);
+  if (result.completed) return 0;
+  std::cerr << result.error << "\n";
+  return 1;
+}

@@ -1,0 +1,175 @@
+// End to end through the installed programs, as a hosting administrator sets a server up (run
+// as root and again as nobody, the hosted site's own user):
+// regsvr32 registers QelZIP, quarnix-reg writes the settings, the policy files name two sites,
+// and quarnix-asp runs the shipped example pages and pages of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/installed_suite.h"
+#include "platform/testing/temp_folder.h"
+
+namespace quarnix::tools {
+namespace {
+
+using quarnix::testing::TempFolder;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+class QuarnixAspTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::canonical(folder_.path()).string();
+    setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
+    const std::string vendor = Quoted("HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix");
+    ASSERT_EQ(Run(Program("regsvr32") + " -s " + Quoted(quarnix::testing::InstalledPath("DLLs/QelZIP.so"))).status, 0);
+    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
+                  " --value InstallationPath --type REG_SZ --data " + Quoted(root_)).status, 0);
+    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
+                  " --value EnableSentrel --type REG_DWORD --data 1").status, 0);
+    folder_.WriteFile("Admin.ini", "[Settings]\nInstalled=QelZIP\nApplied=QelZIP\n");
+    folder_.WriteFile("WebSite.ini", "[Path]\nshop=" + root_ + "/sites/shop\nblog=" + root_ +
+                                         "/sites/blog\n[Security]\nshop=QelZIP\nblog=QelZIP\n"
+                                         "[shop]\nQelZIP=All\n[blog]\nQelZIP=List\n");
+    for (const char* site : {"shop", "blog"}) {
+      std::filesystem::create_directories(root_ + "/sites/" + site);
+      std::filesystem::copy(quarnix::testing::InstalledPath("Examples/ASP/QelZIP"),
+                            root_ + "/sites/" + site + "/examples",
+                            std::filesystem::copy_options::recursive);
+    }
+  }
+  void TearDown() override { unsetenv("QUARNIX_REGISTRY"); }
+
+  static std::string Program(const char* name) {
+    return Quoted(quarnix::testing::InstalledPath(std::string("bin/") + name));
+  }
+
+  Outcome Run(const std::string& command_line) {
+    const std::string line = command_line + " >" + Quoted(root_ + "/stdout") + " 2>" +
+                             Quoted(root_ + "/stderr") + "; echo $? >" + Quoted(root_ + "/status");
+    EXPECT_EQ(std::system(line.c_str()), 0) << line;
+    Outcome outcome;
+    outcome.status = std::atoi(folder_.ReadFile("status").c_str());
+    outcome.out = folder_.ReadFile("stdout");
+    outcome.err = folder_.ReadFile("stderr");
+    return outcome;
+  }
+
+  // quarnix-asp on a page below the sites folder, with the rest of the command line as given.
+  Outcome Asp(const std::string& page, const std::string& rest = "") {
+    return Run(Program("quarnix-asp") + " " + Quoted(root_ + "/sites/" + page) + " " + rest);
+  }
+
+  TempFolder folder_;
+  std::string root_;
+};
+
+TEST_F(QuarnixAspTest, TheShippedExamplesRunInASiteThePolicyAllows) {
+  const std::string examples = root_ + "/sites/shop/examples";
+  Outcome outcome = Asp("shop/examples/zip_folder.asp");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("Zipped " + examples + "/sample into " + examples + "/sample.zip\n"
+                             "IsError: 0\nErrorReason: \n"),
+            std::string::npos)
+      << outcome.out;
+
+  outcome = Asp("shop/examples/list.asp");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("File\t83\tNo\treadme.txt\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("Dir\t0\tNo\tnotes\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("Entries: 3\nIsError: 0\n"), std::string::npos) << outcome.out;
+
+  outcome = Asp("shop/examples/extract.asp");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("IsError: 0"), std::string::npos) << outcome.out;
+  EXPECT_EQ(folder_.ReadFile("sites/shop/examples/extracted/readme.txt"),
+            folder_.ReadFile("sites/shop/examples/sample/readme.txt"));
+
+  outcome = Asp("shop/examples/delete.asp");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("IsError: 0\nErrorReason: \nLeft in the archive:\n  notes\n  readme.txt\n"),
+            std::string::npos)
+      << outcome.out;
+
+  // A failing call is the page's to report: IsError and ErrorReason, exit status 0.
+  outcome = Asp("shop/examples/extract.asp", "--query entry=readme.txt\\&zipfile=" +
+                                                 Quoted(examples + "/missing.zip"));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("IsError: 1\nErrorReason: "), std::string::npos) << outcome.out;
+}
+
+TEST_F(QuarnixAspTest, TheSentrelJudgesAPageByItsSite) {
+  ASSERT_EQ(Asp("shop/examples/zip_folder.asp").status, 0);
+  const std::string shop_archive = root_ + "/sites/shop/examples/sample.zip";
+  // The blog's page reaching into the shop's folder: message C, read from ErrorReason.
+  Outcome outcome = Asp("blog/examples/list.asp", "--query zipfile=" + Quoted(shop_archive));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("IsError: 1\nErrorReason: Please contact your hosting "
+                             "administrator, as you are not allowed to use List method of QelZIP "
+                             "component in " + shop_archive + " path\n"),
+            std::string::npos)
+      << outcome.out;
+  // The shop's own page on the same archive, and the blog on a method it may not call.
+  outcome = Asp("shop/examples/list.asp");
+  EXPECT_NE(outcome.out.find("Entries: 3\nIsError: 0\n"), std::string::npos) << outcome.out;
+  outcome = Asp("blog/examples/zip_folder.asp");
+  EXPECT_NE(outcome.out.find("ErrorReason: Please contact your hosting administrator, as you are "
+                             "not allowed to use Zip method of QelZIP component\n"),
+            std::string::npos)
+      << outcome.out;
+}
+
+TEST_F(QuarnixAspTest, ExitStatusesAndMessages) {
+  folder_.WriteFile("sites/shop/broken.asp", "<p>\n<% var s = 'open; %>");
+  folder_.WriteFile("sites/shop/vb.asp", "<%@ Language=\"VBScript\" %>\n<% x = 1 %>");
+  folder_.WriteFile("sites/shop/ends.asp", "a<% Response.End() %>b");
+  folder_.WriteFile("sites/shop/loop.asp", "x\n<% var n = 0; while (true) { n++; } %>");
+  folder_.WriteFile("sites/shop/query.asp", "<%= Request.QueryString('a') %>|<%= Request.Form('b') %>");
+  const std::string page = root_ + "/sites/shop/";
+  struct Case {
+    const char* name;
+    std::string command;
+    int status;
+    std::string out;
+    std::string err;  // the start of standard error
+  };
+  const std::string asp = Program("quarnix-asp");
+  const Case cases[] = {
+      {"syntax error", asp + " " + Quoted(page + "broken.asp"), 1, "",
+       page + "broken.asp:2: SyntaxError: unterminated string\n"},
+      {"VBScript", asp + " " + Quoted(page + "vb.asp"), 1, "",
+       page + "vb.asp:1: VBScript pages are not supported; write the page in JScript\n"},
+      {"Response.End", asp + " " + Quoted(page + "ends.asp"), 0, "a", ""},
+      {"query and form", asp + " --form b=2 " + Quoted(page + "query.asp") + " --query 'a=x+y'", 0,
+       "x y|2", ""},
+      {"runaway page", "QUARNIX_SCRIPT_TIMEOUT=0.5 " + asp + " " + Quoted(page + "loop.asp"), 1,
+       "x\n",
+       page + "loop.asp:2: Script timed out: the page ran longer than its limit of 0.5 seconds"},
+      {"missing page", asp + " " + Quoted(page + "none.asp"), 1, "",
+       page + "none.asp: the page cannot be read: The system cannot find the file specified.\n"},
+      {"no page", asp, 2, "", "quarnix-asp: no page given\nusage: quarnix-asp PAGE"},
+      {"unknown option", asp + " --bogus " + Quoted(page + "ends.asp"), 2, "",
+       "quarnix-asp: unknown option --bogus\n"},
+      {"option without value", asp + " " + Quoted(page + "ends.asp") + " --query", 2, "",
+       "quarnix-asp: --query needs a value\n"},
+      {"bad time limit", "QUARNIX_SCRIPT_TIMEOUT=soon " + asp + " " + Quoted(page + "ends.asp"), 2,
+       "", "quarnix-asp: QUARNIX_SCRIPT_TIMEOUT must be a positive number of seconds"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.command);
+    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.err;
+    EXPECT_EQ(outcome.out, c.out) << c.name;
+    EXPECT_EQ(outcome.err.substr(0, c.err.size()), c.err) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quarnix::tools

@@ -1,0 +1,192 @@
+// quarnix-setup --unattended end to end: a copy of the installed suite in a scratch folder, its
+// own registry file and applications folder, the real programs run as an administrator would.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/process/run_program.h"
+#include "platform/testing/temp_folder.h"
+#include "shared/ini_store.h"
+#include "shared/registry_store.h"
+#include "shared/secret_cipher.h"
+#include "shared/vendor_key.h"
+
+namespace quarnix::tools {
+namespace {
+
+using shared::RegistryStore;
+
+class QuarnixSetupTest : public ::testing::Test {
+ protected:
+  QuarnixSetupTest() : install_(scratch_.Join("install")) {
+    std::filesystem::copy(QUARNIX_TEST_INSTALL_DIR, install_,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::copy_symlinks);
+    for (const char* file : {"Admin.ini", "WebSite.ini", "WebServer.ini"}) {
+      std::filesystem::remove(install_ + "/" + file);
+    }
+    setenv("QUARNIX_REGISTRY", scratch_.Join("registry.db").c_str(), 1);
+    scratch_.WriteFile("password", "s3cret-pass\n");
+  }
+  ~QuarnixSetupTest() override { unsetenv("QUARNIX_REGISTRY"); }
+
+  std::string AnswerText(const std::string& extra) const {
+    return "[Setup]\nAdminPasswordFile=" + scratch_.Join("password") + "\nApplicationsFolder=" +
+           scratch_.Join("applications") + "\n" + extra;
+  }
+  std::string Answers(const std::string& extra) const {
+    return scratch_.WriteFile("answers.ini", AnswerText(extra));
+  }
+  // Runs the installed copy's quarnix-setup; the exit status, with its output in *output.
+  int Setup(const std::string& arguments, std::string* output, const char* input = nullptr) {
+    std::string command = "\"" + install_ + "/bin/quarnix-setup\" " + arguments;
+    if (input != nullptr) {
+      command = "sh -c \"printf '" + std::string(input) + "' | " + command + "\"";
+    }
+    int status = -1;
+    output->clear();
+    EXPECT_EQ(platform::RunProgram(command, output, &status), 0);
+    return status;
+  }
+  std::string Vendor(std::string_view name, bool dword = false) const {
+    std::string text;
+    const bool read = dword ? RegistryStore::ReadDword(shared::kVendorRoot, shared::kVendorKey,
+                                                       name, &text)
+                            : RegistryStore::ReadString(shared::kVendorRoot, shared::kVendorKey,
+                                                        name, &text);
+    return read ? text : "(missing)";
+  }
+  // Every file the installation writes, and the whole registry, as one text.
+  std::string Snapshot() const {
+    std::string all;
+    for (const char* file : {"Admin.ini", "WebSite.ini", "WebServer.ini",
+                             "Examples/ASP/index.htm", "Examples/CF/index.htm"}) {
+      all += std::string("== ") + file + "\n" + scratch_.ReadFile(std::string("install/") + file);
+    }
+    for (const auto& entry :
+         std::filesystem::directory_iterator(scratch_.Join("applications/Quarnix"))) {
+      all += "== " + entry.path().filename().string() + "\n" +
+             scratch_.ReadFile("applications/Quarnix/" + entry.path().filename().string());
+    }
+    std::string output;
+    int status = -1;
+    platform::RunProgram("\"" + install_ + "/bin/quarnix-reg\" export HKEY_LOCAL_MACHINE \"" +
+                             scratch_.Join("hklm.reg") + "\"",
+                         &output, &status);
+    platform::RunProgram("\"" + install_ + "/bin/quarnix-reg\" export HKEY_CLASSES_ROOT \"" +
+                             scratch_.Join("hkcr.reg") + "\"",
+                         &output, &status);
+    return all + scratch_.ReadFile("hklm.reg") + scratch_.ReadFile("hkcr.reg");
+  }
+
+  testing::TempFolder scratch_;
+  std::string install_;
+};
+
+TEST_F(QuarnixSetupTest, UnattendedTwiceLeavesTheSameInstallation) {
+  const std::string answers = Answers("AdminPages=1\nUpdateInformation=0\n");
+  std::string output;
+  ASSERT_EQ(Setup("--unattended \"" + answers + "\"", &output), 0) << output;
+  EXPECT_NE(output.find("Quarnix is installed in " + install_), std::string::npos) << output;
+
+  EXPECT_EQ(Vendor(shared::kInstallationPath), install_);
+  EXPECT_EQ(Vendor(shared::kVirtualDirectory, true), "1");
+  EXPECT_EQ(Vendor(shared::kAdmin), "QuarnixAdmin");
+  EXPECT_EQ(Vendor(shared::kExamples), "QuarnixExamples");
+  EXPECT_EQ(Vendor(shared::kEnableSentrel, true), "1");
+  EXPECT_EQ(Vendor(shared::kUpdateInformation, true), "0");
+  EXPECT_EQ(Vendor(shared::kNewInformation, true), "1");
+  std::string password;
+  ASSERT_TRUE(RegistryStore::ReadBinary(shared::kVendorRoot, shared::kVendorKey,
+                                        shared::kLoginPassword, &password));
+  ASSERT_EQ(shared::SecretCipher::Decrypt(shared::SecretProfile::AdminPasswordKey, &password), "");
+  EXPECT_EQ(password, "s3cret-pass");
+  std::string text;
+  EXPECT_TRUE(RegistryStore::ReadString(shared::HKEY_CLASSES_ROOT, "QelZIP.ZIP\\CLSID", "", &text));
+  EXPECT_TRUE(RegistryStore::ReadString(shared::kVendorRoot, shared::kUninstallKey,
+                                        "InstallLocation", &text));
+  EXPECT_EQ(text, install_);
+  EXPECT_TRUE(RegistryStore::ReadString(shared::kVendorRoot, shared::kShellFoldersKey,
+                                        shared::kCommonPrograms, &text));
+  EXPECT_EQ(text, scratch_.Join("applications"));
+
+  const std::string admin_ini = install_ + "/Admin.ini";
+  EXPECT_EQ(shared::IniStore::GetValue(admin_ini, "Settings", "Installed"), "QelZIP");
+  EXPECT_EQ(shared::IniStore::GetValue(admin_ini, "AllMethods", "QelZIP"),
+            "All, Delete, Extract, List , UnZip, Zip");
+  EXPECT_EQ(shared::IniStore::GetValue(admin_ini, "Versions", "QelZIP"), "1.0");
+  EXPECT_EQ(scratch_.ReadFile("install/WebSite.ini"), "");
+  EXPECT_EQ(shared::IniStore::GetValue(install_ + "/WebServer.ini", "VirtualDirectories",
+                                       "QuarnixAdmin"),
+            install_ + "/Admin");
+  EXPECT_NE(scratch_.ReadFile("install/Examples/ASP/index.htm").find("QelZIP/index.htm"),
+            std::string::npos);
+
+  const std::string first = Snapshot();
+  ASSERT_EQ(Setup("--unattended \"" + answers + "\"", &output), 0) << output;
+  EXPECT_EQ(Snapshot(), first);
+}
+
+TEST_F(QuarnixSetupTest, WithoutAdministrationPagesAndWithThePasswordOnStandardInput) {
+  const std::string answers = scratch_.WriteFile(
+      "answers.ini", "[Setup]\nApplicationsFolder=" + scratch_.Join("applications") + "\n");
+  std::string output;
+  ASSERT_EQ(Setup("--unattended \"" + answers + "\"", &output, "typed pass\\n"), 0) << output;
+  EXPECT_EQ(Vendor(shared::kVirtualDirectory, true), "0");
+  EXPECT_EQ(Vendor(shared::kAdmin), "(missing)");
+  EXPECT_EQ(scratch_.ReadFile("install/WebServer.ini"), "");
+  std::string password;
+  ASSERT_TRUE(RegistryStore::ReadBinary(shared::kVendorRoot, shared::kVendorKey,
+                                        shared::kLoginPassword, &password));
+  ASSERT_EQ(shared::SecretCipher::Decrypt(shared::SecretProfile::AdminPasswordKey, &password), "");
+  EXPECT_EQ(password, "typed pass");
+}
+
+TEST_F(QuarnixSetupTest, AFailedStepStopsWithItsMessageAndKeepsWhatWasWritten) {
+  struct Case {
+    const char* name;
+    std::string answers;
+    const char* message_part;
+    const char* installation_path;  // what the registry holds afterwards
+  };
+  scratch_.WriteFile("short", "abc");
+  const Case cases[] = {
+      {"ShortPassword",
+       "[Setup]\nAdminPasswordFile=" + scratch_.Join("short") + "\n",
+       "Password's length must be greater or equal to 4 characters", "install"},
+      {"MissingPasswordFile", "[Setup]\nAdminPasswordFile=" + scratch_.Join("none") + "\n",
+       "does not exist", "install"},
+      {"FolderNameWithSlash", AnswerText("AdminPages=1\nAdmin=a/b\n"),
+       "holds a character a name cannot have", "install"},
+      {"FolderNameWithBlank", AnswerText("AdminPages=1\nExamples=my examples\n"),
+       "holds a character a name cannot have", "install"},
+      {"UnknownKey", AnswerText("Colour=blue\n"), "Unknown key \"Colour\"", nullptr},
+      {"MissingInstallation", AnswerText("InstallationPath=" + scratch_.Join("elsewhere") + "\n"),
+       "setup/Quarnix.so", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string file = scratch_.WriteFile(std::string(c.name) + ".ini", c.answers);
+    std::remove(scratch_.Join("registry.db").c_str());
+    std::string output;
+    EXPECT_EQ(Setup("--unattended \"" + file + "\"", &output), 1) << c.name;
+    EXPECT_NE(output.find(c.message_part), std::string::npos) << c.name << ": " << output;
+    EXPECT_EQ(Vendor(shared::kInstallationPath),
+              c.installation_path != nullptr ? install_ : "(missing)")
+        << c.name;
+  }
+}
+
+TEST_F(QuarnixSetupTest, TheWizardNeedsADisplay) {
+  const char* display = getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
+  std::string output;
+  EXPECT_EQ(Setup("", &output), 1);
+  EXPECT_NE(output.find("--unattended FILE"), std::string::npos) << output;
+  EXPECT_EQ(Setup("--bogus", &output), 2);
+  if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace quarnix::tools
