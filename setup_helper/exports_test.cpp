@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "platform/version_info/file_version.h"
 #include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
@@ -18,12 +19,8 @@ namespace {
 
 class QuarnixLibrary : public ::testing::Test {
  protected:
-  QuarnixLibrary() {
-    setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1);
-    handle_ = dlopen(QUARNIX_SETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  }
   // The library stays loaded, as the installer keeps it until it ends.
-  ~QuarnixLibrary() override { unsetenv("QUARNIX_REGISTRY"); }
+  QuarnixLibrary() { handle_ = dlopen(QUARNIX_SETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL); }
   template <typename Function>
   Function* Export(const char* name) {
     void* symbol = handle_ != nullptr ? dlsym(handle_, name) : nullptr;
@@ -32,6 +29,7 @@ class QuarnixLibrary : public ::testing::Test {
   }
 
   testing::TempFolder folder_;
+  testing::TestRegistry registry_{folder_};
   void* handle_ = nullptr;
 };
 

@@ -2,6 +2,8 @@
 // expects. Output buffers are the caller's and are written whole with their terminator. A
 // result text belongs to the library and stays valid until the next call into it. Pages need
 // a display; without one a page export behaves as if its first page were cancelled.
+// GetQelSMTPSettings, the mail-service pages, joins these with its pages (WizardPage frames
+// with banner kMailServiceBanner, not brought to the foreground).
 #include <cstdlib>
 #include <cstring>
 #include <ctime>

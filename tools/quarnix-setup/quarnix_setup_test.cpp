@@ -8,6 +8,7 @@
 
 #include "platform/process/run_program.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "shared/ini_store.h"
 #include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
@@ -27,10 +28,8 @@ class QuarnixSetupTest : public ::testing::Test {
     for (const char* file : {"Admin.ini", "WebSite.ini", "WebServer.ini"}) {
       std::filesystem::remove(install_ + "/" + file);
     }
-    setenv("QUARNIX_REGISTRY", scratch_.Join("registry.db").c_str(), 1);
     scratch_.WriteFile("password", "s3cret-pass\n");
   }
-  ~QuarnixSetupTest() override { unsetenv("QUARNIX_REGISTRY"); }
 
   std::string AnswerText(const std::string& extra) const {
     return "[Setup]\nAdminPasswordFile=" + scratch_.Join("password") + "\nApplicationsFolder=" +
@@ -95,6 +94,7 @@ class QuarnixSetupTest : public ::testing::Test {
   }
 
   testing::TempFolder scratch_;
+  testing::TestRegistry registry_{scratch_};
   std::string install_;
 };
 

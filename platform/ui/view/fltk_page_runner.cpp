@@ -20,7 +20,7 @@ bool DisplayAvailable() {
   return true;
 }
 
-FltkPageRunner::FltkPageRunner() { Fl::visual(FL_DOUBLE | FL_INDEX); }
+FltkPageRunner::FltkPageRunner() = default;
 
 FltkPageRunner::~FltkPageRunner() = default;
 
