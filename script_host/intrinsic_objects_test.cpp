@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "platform/request/object_context.h"
-#include "script_host/page_test_support.h"
+#include "script_host/testing/page_run.h"
 
 namespace quarnix::script_host {
 namespace {

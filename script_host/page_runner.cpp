@@ -8,6 +8,7 @@
 #include "platform/path/path.h"
 #include "platform/request/object_context.h"
 #include "platform/script_engine/script_engine.h"
+#include "platform/socket/tcp_socket.h"
 #include "script_host/enumerator_object.h"
 #include "script_host/page_compiler.h"
 #include "script_host/server_object.h"
@@ -91,5 +92,7 @@ bool ReadScriptTimeout(std::chrono::duration<double>* limit, std::string* error)
   *limit = std::chrono::duration<double>(seconds);
   return true;
 }
+
+void AwaitComponentsBeforeExit() { automation::FreeAllLibraries(platform::SocketTimeout()); }
 
 }  // namespace quarnix::script_host

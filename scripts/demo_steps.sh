@@ -10,15 +10,7 @@ vendor='HKEY_LOCAL_MACHINE\SOFTWARE\Halvorn\Quarnix'
 step() { printf '\n== %s\n' "$*"; }
 show() { printf '$ %s\n' "$*"; "$@"; echo "(exit $?)"; }
 
-step "The settings store: the vendor key and its values"
-show quarnix-reg add "$vendor" --value InstallationPath --type REG_SZ --data "$install"
-show quarnix-reg add "$vendor" --value EnableSentrel --type REG_DWORD --data 0
-show quarnix-reg query "hkey_local_machine\\software\\halvorn\\quarnix" --value InstallationPath
-show quarnix-reg query "$vendor"
-
-step "Registering the ZIP component"
-show regsvr32 "$install/DLLs/QelZIP.so"
-show quarnix-reg query 'HKEY_CLASSES_ROOT\QelZIP.ZIP\CLSID'
+source "$(dirname "$0")/demo_setup.sh" "$demo"
 
 step "Zipping a folder, listing the archive, unzipping it beside a file it already holds"
 work=$demo/work
@@ -34,6 +26,8 @@ show cat "$work/out/summary.txt" "$work/out/summary0.txt"
 
 step "A failing call: the archive does not exist"
 show qelzip list --zipfile "$work/missing.zip"
+
+. "$(dirname "$0")/demo_mail.sh"
 
 step "The Sentrel: two sites with their own folders and policies"
 sites=$demo/sites
@@ -77,4 +71,6 @@ show qelzip --page "$sites/blog/index.asp" list --zipfile "$sites/blog/../shop/c
 step "Refused outside any page while the Sentrel applies"
 show qelzip list --zipfile "$sites/shop/catalogue.zip"
 . "$(dirname "$0")/demo_asp.sh"
+. "$(dirname "$0")/demo_admin.sh"
+. "$(dirname "$0")/demo_services.sh"
 bash "$(dirname "$0")/demo_uninstall.sh" "$demo"

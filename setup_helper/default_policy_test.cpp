@@ -9,6 +9,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "shared/registry_store.h"
 #include "shared/vendor_key.h"
 
@@ -17,13 +18,12 @@ namespace {
 
 class DefaultPolicyTest : public ::testing::Test {
  protected:
-  DefaultPolicyTest() { setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1); }
-  ~DefaultPolicyTest() override { unsetenv("QUARNIX_REGISTRY"); }
 
   std::string AdminIni() const { return folder_.ReadFile("Admin.ini"); }
   void SetAdminIni(const std::string& content) const { folder_.WriteFile("Admin.ini", content); }
 
   testing::TempFolder folder_;
+  testing::TestRegistry registry_{folder_};
 };
 
 struct PolicyCase {
@@ -115,15 +115,17 @@ TEST_F(DefaultPolicyTest, VersionComesFromTheLibrarysNote) {
   EXPECT_EQ(ComponentVersion(folder_.path(), "QelMissing"), "1.0");
 }
 
-TEST_F(DefaultPolicyTest, FailureStopsAndKeepsWhatWasWritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through read-only files";
+TEST_F(DefaultPolicyTest, AReadOnlyAdminIniStopsTheWritesAndStaysAsItWas) {
+  // No write permission for anyone: refused as Windows refuses a read-only file, root included.
   SetAdminIni("[Settings]\r\nInstalled=QelMX\r\n");
   ::chmod(folder_.Join("Admin.ini").c_str(), 0444);
-  ::chmod(folder_.path().c_str(), 0555);
-  const std::string result = WriteDefaultPolicy(folder_.path(), "QelZIP");
-  ::chmod(folder_.path().c_str(), 0755);
-  EXPECT_EQ(result, "Access is denied.\r\n");
+  EXPECT_EQ(WriteDefaultPolicy(folder_.path(), "QelZIP"), "Access is denied.\r\n");
+  ::chmod(folder_.Join("Admin.ini").c_str(), 0644);
   EXPECT_EQ(AdminIni(), "[Settings]\r\nInstalled=QelMX\r\n");
+  // The registry key, the first step, was made and stays.
+  EXPECT_EQ(platform::RegistryKeyExists(shared::kVendorRoot,
+                                       std::string(shared::kVendorKey) + "\\QelZIP"),
+            0);
 }
 
 TEST_F(DefaultPolicyTest, MissingInstallationFolderIsReportedNotCreated) {

@@ -79,9 +79,11 @@ std::string InsertBeforeMarker(std::string_view file, std::string_view row,
   if (at == std::string::npos) return "";
   // Letter case folded on both sides: the key is looked for without regard to case.
   const std::string before = platform::FoldAscii(std::string_view(content).substr(0, at));
-  if (before.find(platform::FoldAscii(key)) == std::string::npos) {
-    content.insert(at, std::string(row) + "\t\t");
-  }
+  const bool listed = before.find(platform::FoldAscii(key)) != std::string::npos;
+  // Rewriting the same bytes would change nothing but the file's time, at the price of two
+  // flushes to disk on every registration.
+  if (listed && shared::SystemHelpers::FileExists(file)) return "";
+  if (!listed) content.insert(at, std::string(row) + "\t\t");
   return shared::SystemHelpers::WriteWholeFile(file, content);
 }
 

@@ -19,9 +19,9 @@ std::string_view SkeletonIndexPage();
 std::string ExampleRow(std::string_view component);
 
 // Inserts `row` and two tabs before the first `marker` of `file` unless the text before the
-// marker already holds `key` (compared in upper case). The file is written also when nothing
-// changed. A missing file reads as the skeleton page. "" on success or when the file has no
-// marker; otherwise the error text of the read or the write.
+// marker already holds `key` (compared without case); a page that holds it is left as it is.
+// A missing file reads as the skeleton page (and is written). "" on success or when the file
+// has no marker or nothing to add; otherwise the error text of the read or the write.
 std::string InsertBeforeMarker(std::string_view file, std::string_view row,
                                std::string_view marker, std::string_view key);
 

@@ -75,6 +75,17 @@ TEST(InsertBeforeMarker, Pages) {
   }
 }
 
+TEST(InsertBeforeMarker, APageThatListsTheComponentIsNotRewritten) {
+  testing::TempFolder folder;
+  const std::string page = Expected(SkeletonIndexPage(), std::string(kZipRow) + "\t\t");
+  const std::string file = folder.WriteFile("index.htm", page);
+  ::chmod(file.c_str(), 0444);  // a rewrite would be refused
+  EXPECT_EQ(InsertBeforeMarker(file, ExampleRow("QelZIP"), kExampleMarker, "qelzip"), "");
+  EXPECT_EQ(InsertBeforeMarker(file, ExampleRow("QelMX"), kExampleMarker, "QelMX"),
+            "Access is denied.\r\n");
+  EXPECT_EQ(folder.ReadFile("index.htm"), page);
+}
+
 TEST(InsertBeforeMarker, AVeryLargePageKeepsEveryByte) {
   testing::TempFolder folder;
   const std::string filler(8 << 20, 'x');

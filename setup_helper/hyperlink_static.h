@@ -26,10 +26,8 @@ class HyperlinkStatic {
   std::string Attach(std::string_view window_text, std::string_view address);
 
   void Press() { focus_ = true; }
-  void LoseFocus() {
-    focus_ = false;
-    hover_ = false;
-  }
+  // The pointer's hover is the view's (the hand cursor); only the focus changes the colour.
+  void LoseFocus() { focus_ = false; }
   // Opens the address; "" on success, else the message to show.
   std::string Open();
 
@@ -47,7 +45,6 @@ class HyperlinkStatic {
   std::string address_;
   bool visited_ = false;
   bool focus_ = false;
-  bool hover_ = false;
 };
 
 }  // namespace quarnix::setup

@@ -2,13 +2,17 @@
 // expects. Output buffers are the caller's and are written whole with their terminator. A
 // result text belongs to the library and stays valid until the next call into it. Pages need
 // a display; without one a page export behaves as if its first page were cancelled.
+// GetQelSMTPSettings, the mail-service pages, joins these with its pages (WizardPage frames
+// with banner kMailServiceBanner, not brought to the foreground).
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "platform/ui/view/fltk_page_runner.h"
+#include "platform/ui/view/folder_browser.h"
 #include "setup_helper/entry_points.h"
+#include "setup_helper/mail_pages/qel_smtp_settings.h"
 
 #define QUARNIX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -84,4 +88,15 @@ QUARNIX_EXPORT int GetAdvancedSettings(int back_enabled, int* admin_pages_wanted
     CopyOut(settings.admin_folder, admin_folder);
   }
   return result;
+}
+
+QUARNIX_EXPORT int GetQelSMTPSettings(int back_enabled, int simple_mode) {
+  if (!quarnix::platform::ui::DisplayAvailable()) return quarnix::setup::kQelSmtpBack;
+  quarnix::platform::ui::FltkPageRunner runner;
+  const int result = quarnix::setup::RunQelSmtpSettings(runner, back_enabled, simple_mode, [] {
+    return quarnix::platform::ui::BrowseForFolder(quarnix::setup::kBrowseForFolderTitle);
+  });
+  // The pages end only with Back or Next on a display; anything else counts as not finished.
+  return result == quarnix::setup::kQelSmtpFinished ? quarnix::setup::kQelSmtpFinished
+                                                    : quarnix::setup::kQelSmtpBack;
 }

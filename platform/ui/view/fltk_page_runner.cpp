@@ -20,7 +20,7 @@ bool DisplayAvailable() {
   return true;
 }
 
-FltkPageRunner::FltkPageRunner() { Fl::visual(FL_DOUBLE | FL_INDEX); }
+FltkPageRunner::FltkPageRunner() = default;
 
 FltkPageRunner::~FltkPageRunner() = default;
 
@@ -47,6 +47,13 @@ std::unique_ptr<ProgressDisplay> FltkPageRunner::OpenProgress(const DialogTempla
   const auto shown = shown_.find(&owner);
   Fl_Window* owner_window = shown != shown_.end() ? shown->second->window() : nullptr;
   return std::make_unique<ProgressWindow>(layout, owner_window);
+}
+
+void FltkPageRunner::Repaint(Page& page) {
+  const auto shown = shown_.find(&page);
+  if (shown == shown_.end()) return;
+  shown->second->Sync();
+  Fl::flush();
 }
 
 }  // namespace quarnix::platform::ui

@@ -24,7 +24,10 @@ namespace quarnix::platform::ui {
 namespace {
 
 // The 8-point dialog font at 96 dots per inch.
-constexpr int kFontSize = 11;
+constexpr int kFontSize = 10;
+// The font of every control: MS Sans Serif is narrower than the usual sans-serif faces, so a
+// condensed one keeps the texts within the widths the templates give them.
+constexpr Fl_Font kDialogFont = FL_FREE_FONT;
 
 class BannerWindow : public Fl_Double_Window {
  public:
@@ -67,9 +70,13 @@ bool HasLabel(ControlKind kind) {
 }
 
 void SetLabel(Fl_Widget* widget, const std::string& text) {
-  // "@" would start one of FLTK's symbols; "@@" shows it as it is.
+  // "@" would start one of FLTK's symbols; "@@" shows it as it is. A static's "\r\n" is one
+  // line break.
   std::string label;
-  for (char c : text) label += c == '@' ? std::string("@@") : std::string(1, c);
+  for (char c : text) {
+    if (c == '@') label += '@';
+    if (c != '\r') label += c;
+  }
   widget->copy_label(label.c_str());
 }
 
@@ -78,6 +85,7 @@ void SetLabel(Fl_Widget* widget, const std::string& text) {
 PageWindow::PageWindow(Page& page) : page_(page) {
   const DialogTemplate& layout = page.layout();
   const DialogRect size = ToPixels(layout.size);
+  Fl::set_font(kDialogFont, " DejaVu Sans Condensed");
   window_ = new BannerWindow(size.width, size.height, layout.caption.c_str(), layout.resources,
                              layout.banner);
   if (!layout.has_caption) window_->border(0);
@@ -85,6 +93,7 @@ PageWindow::PageWindow(Page& page) : page_(page) {
   for (const ControlSpec& spec : layout.controls) {
     Fl_Widget* widget = Build(spec);
     widget->labelsize(kFontSize);
+    widget->labelfont(kDialogFont);
     if (HasLabel(spec.kind)) SetLabel(widget, spec.text);
     if (spec.kind == ControlKind::kLink) static_cast<LinkWidget*>(widget)->FitToText();
     if (!spec.enabled) widget->deactivate();
@@ -108,8 +117,15 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
   Fl_Widget* widget = nullptr;
   switch (spec.kind) {
     case ControlKind::kStatic: {
-      auto* box = new Fl_Box(r.x, r.y, r.width, r.height);
-      box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+      // FLTK insets a left-aligned label by 3 pixels on each side; a static's text starts at
+      // its left edge and may use its whole width, and 3 pixels more: the condensed font is
+      // still a little wider than the one the templates were measured with.
+      auto* box = new Fl_Box(r.x - 3, r.y, r.width + 9, r.height);
+      // A static one line high keeps its text on that line even where the font is wider than
+      // the template allowed for; a taller one wraps its words within its box.
+      const bool one_line = spec.rect.height <= 10;
+      box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE |
+                 (one_line ? 0 : FL_ALIGN_WRAP | FL_ALIGN_CLIP));
       widget = box;
       break;
     }
@@ -134,9 +150,12 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
       widget = output;
       break;
     }
-    case ControlKind::kComboBox:
-      widget = new Fl_Input_Choice(r.x, r.y, r.width, r.height);
+    case ControlKind::kComboBox: {
+      // The template's height includes the dropped-down list; the closed box is one edit line
+      // (12 dialog units).
+      widget = new Fl_Input_Choice(r.x, r.y, r.width, ToPixels({0, 0, 0, 12}).height);
       break;
+    }
     case ControlKind::kCheckBox:
       widget = new Fl_Check_Button(r.x, r.y, r.width, r.height);
       break;
@@ -190,10 +209,12 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
   if (IsInput(spec.kind)) {
     auto* input = static_cast<Fl_Input_*>(widget);
     input->textsize(kFontSize);
+    input->textfont(kDialogFont);
     input->when(FL_WHEN_CHANGED);
   } else if (spec.kind == ControlKind::kComboBox) {
     auto* combo = static_cast<Fl_Input_Choice*>(widget);
     combo->textsize(kFontSize);
+    combo->textfont(kDialogFont);
     combo->when(FL_WHEN_CHANGED);
   }
   if (spec.kind != ControlKind::kLink) widget->callback(WidgetCallback, this);

@@ -42,7 +42,7 @@ ProgressWindow::ProgressWindow(const DialogTemplate& layout, Fl_Window* owner)
       widget = new Fl_Button(r.x, r.y, r.width, r.height);
       widget->copy_label(spec.text.c_str());
     }
-    widget->labelsize(11);
+    widget->labelsize(10);
     if (!spec.visible) widget->hide();
   }
   window_->end();
