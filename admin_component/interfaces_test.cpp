@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "admin_component/admin_test_support.h"
+#include "admin_component/testing/admin_fixture.h"
 #include "admin_component/identifiers.h"
 #include "platform/automation/component_server.h"
 #include "platform/automation/create_object.h"
-#include "platform/automation/expect_interface.h"
+#include "platform/automation/testing/expect_interface.h"
 #include "platform/registry/registry.h"
 
 namespace quarnix::admin {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "admin_component/admin_test_support.h"
+#include "admin_component/testing/admin_fixture.h"
 #include "platform/socket/network_params.h"
 #include "platform/socket/tcp_socket.h"
 #include "platform/testing/loopback_server.h"

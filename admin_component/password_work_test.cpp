@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "admin_component/admin_test_support.h"
+#include "admin_component/testing/admin_fixture.h"
 #include "shared/secret_cipher.h"
 
 namespace quarnix::admin {

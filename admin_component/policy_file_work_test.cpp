@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "admin_component/admin_test_support.h"
+#include "admin_component/testing/admin_fixture.h"
 #include "platform/automation/script_call.h"
 
 namespace quarnix::admin {

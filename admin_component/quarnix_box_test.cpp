@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "admin_component/admin_test_support.h"
+#include "admin_component/testing/admin_fixture.h"
 #include "platform/errors/error_codes.h"
 #include "platform/testing/http_recorder.h"
 #include "platform/testing/scratch_supervisor.h"

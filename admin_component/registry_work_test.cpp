@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "admin_component/admin_test_support.h"
+#include "admin_component/testing/admin_fixture.h"
 #include "platform/registry/registry.h"
 #include "shared/secret_cipher.h"
 

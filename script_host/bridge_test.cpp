@@ -9,7 +9,8 @@
 #include "platform/automation/component_server.h"
 #include "platform/automation/create_object.h"
 #include "platform/automation/library.h"
-#include "script_host/page_test_support.h"
+#include "platform/testing/test_registry.h"
+#include "script_host/testing/page_run.h"
 
 namespace quarnix::script_host {
 namespace {
@@ -31,7 +32,6 @@ bool ComponentLoaded() {
 class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1);
     // On a thread of its own: the registry connection the library keeps for the thread that
     // registers pins the library until that thread ends.
     automation::HRESULT registered = automation::E_FAIL;
@@ -43,7 +43,6 @@ class BridgeTest : public ::testing::Test {
     }).join();
     ASSERT_EQ(registered, automation::S_OK);
   }
-  void TearDown() override { unsetenv("QUARNIX_REGISTRY"); }
 
   // Runs `code` after `var w = Server.CreateObject("QuarnixTest.Widget");`.
   PageOutput RunWithWidget(const std::string& code) {
@@ -51,6 +50,7 @@ class BridgeTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  quarnix::testing::TestRegistry registry_{folder_};
 };
 
 struct Case {

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "platform/request/object_context.h"
-#include "script_host/page_test_support.h"
+#include "script_host/testing/page_run.h"
 
 namespace quarnix::script_host {
 namespace {
@@ -85,6 +85,8 @@ const Case kCases[] = {
      "", nullptr, "30|90"},
     {"NonUtf8QueryBytesBecomeReplacementCharacters", "<%= Request.QueryString('t') %>",
      "t=caf%E9", nullptr, "caf\xEF\xBF\xBD"},
+    {"NonUtf8BytesInCodeBecomeReplacementCharacters", "<%= 'caf\xE9' %>|\xE9", "", nullptr,
+     "caf\xEF\xBF\xBD|\xE9"},
     {"CharactersBeyondTheBasicPlane",
      "<% var s = Request.QueryString('s').Item(); %><%= s.length %>|<%= s %>", "s=%F0%9D%84%9E",
      nullptr, "2|\xF0\x9D\x84\x9E"},

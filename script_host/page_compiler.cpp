@@ -4,6 +4,7 @@
 
 #include "platform/errors/error_text.h"
 #include "platform/file_system/file_system.h"
+#include "platform/path/path.h"
 #include "platform/text/text.h"
 #include "script_host/virtual_paths.h"
 
@@ -12,11 +13,6 @@ namespace {
 
 // Deeper than any real page nests its includes; stops a runaway chain of distinct files.
 constexpr int kMaxIncludeDepth = 32;
-
-std::string ParentFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 int CountLines(std::string_view text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -206,10 +202,11 @@ class Compiler {
 
   bool CompileInclude(int file, int line, const std::string& including, const Include& include,
                       std::string* error) {
-    const std::string folder = ParentFolderOf(including);
+    const std::string folder(platform::ParentFolder(including));
     const std::optional<std::string> physical =
-        include.kind == "file" ? std::optional(NormalPhysicalPath(folder + "/" + include.path))
-                               : MapVirtualPath(root_, folder, include.path);
+        include.kind == "file"
+            ? std::optional(NormalPhysicalPath(platform::JoinPath(folder, include.path)))
+            : MapVirtualPath(root_, folder, include.path);
     if (!physical || !LiesInside(*physical, root_)) {
       *error = Fail(file, line, "the include file \"" + include.path +
                                     "\" lies outside the site's root folder " + root_);

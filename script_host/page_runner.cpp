@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "platform/automation/create_object.h"
+#include "platform/path/path.h"
 #include "platform/request/object_context.h"
 #include "platform/script_engine/script_engine.h"
+#include "platform/socket/tcp_socket.h"
 #include "script_host/enumerator_object.h"
 #include "script_host/page_compiler.h"
 #include "script_host/server_object.h"
@@ -46,7 +48,7 @@ PageResult Outcome(const ScriptOutcome& outcome, const CompiledPage& page,
 
 PageResult RunPage(const PageRun& run, ResponseSink& sink) {
   const std::string page_path = NormalPhysicalPath(run.page);
-  const std::string page_folder = page_path.substr(0, std::max<std::size_t>(page_path.rfind('/'), 1));
+  const std::string page_folder(platform::ParentFolder(page_path));
   const std::string root = run.root.empty() ? page_folder : NormalPhysicalPath(run.root);
   PageResult result;
   if (!LiesInside(page_path, root)) {
@@ -90,5 +92,7 @@ bool ReadScriptTimeout(std::chrono::duration<double>* limit, std::string* error)
   *limit = std::chrono::duration<double>(seconds);
   return true;
 }
+
+void AwaitComponentsBeforeExit() { automation::FreeAllLibraries(platform::SocketTimeout()); }
 
 }  // namespace quarnix::script_host

@@ -36,4 +36,9 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink);
 // a value that is not such a number.
 bool ReadScriptTimeout(std::chrono::duration<double>* limit, std::string* error);
 
+// For a program that runs pages and then ends: components still at work on threads of their
+// own (the update fetch a Login starts) are given up to the network time-out to finish before
+// their libraries are unloaded.
+void AwaitComponentsBeforeExit();
+
 }  // namespace quarnix::script_host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/path/path.h"
+
 namespace quarnix::script_host {
 
 std::string NormalPhysicalPath(std::string_view path) {
@@ -27,8 +29,7 @@ std::optional<std::string> MapVirtualPath(std::string_view root, std::string_vie
   std::string text(path);
   std::replace(text.begin(), text.end(), '\\', '/');
   const bool from_root = !text.empty() && text.front() == '/';
-  const std::string mapped =
-      NormalPhysicalPath(std::string(from_root ? root : current) + "/" + text);
+  const std::string mapped = NormalPhysicalPath(platform::JoinPath(from_root ? root : current, text));
   if (!LiesInside(mapped, root)) return std::nullopt;
   return mapped;
 }

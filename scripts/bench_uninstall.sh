@@ -8,24 +8,25 @@ cd "$(dirname "$0")/.."
 root=$PWD
 runs=${1:-5}
 
-# The demonstration's release build: the same configuration.
+# The demonstration's release build (the same configuration); the programs run from it.
 build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNIX_TESTS=OFF \
   -DQUARNIX_BENCH=OFF >/dev/null
-cmake --build "$build" -j2
+cmake --build "$build" --target quarnix-uninstall regsvr32 quarnix-reg QelZIP -j2
+uninstall=$root/$build/uninstaller/quarnix-uninstall
+regsvr32=$root/$build/tools/regsvr32/regsvr32
+reg() { "$root/$build/tools/quarnix-reg/quarnix-reg" "$@" >/dev/null; }
 
 results=$root/$build/uninstall-results
 rm -rf "$results"
 mkdir -p "$results"
-cmake --install "$build" --prefix "$results/tools" >/dev/null
 
 # The installation: its programs and QelZIP.so, and 20,000 example files in 200 folders.
 template=$results/template
 target=$results/install
-mkdir -p "$template/bin" "$template/DLLs" "$template/lib"
-cp "$results/tools/bin/regsvr32" "$template/bin/"
-cp "$results/tools/lib/"* "$template/lib/"
-cp "$results/tools/DLLs/QelZIP.so" "$template/DLLs/"
+mkdir -p "$template/bin" "$template/DLLs"
+cp "$regsvr32" "$template/bin/"
+cp "$root/$build/zip_component/QelZIP.so" "$template/DLLs/"
 printf '[Settings]\nInstalled=QelZIP\nDefault=QelZIP\nApplied=QelZIP\n[Versions]\nQelZIP=1.0\n' \
   >"$template/Admin.ini"
 python3 - "$template" <<'PY'
@@ -43,8 +44,7 @@ PY
 # The registry as setup leaves it, with the library registered where the copy will be.
 export QUARNIX_REGISTRY=$results/registry.db
 cp -a "$template" "$target"
-"$results/tools/bin/regsvr32" -s "$target/DLLs/QelZIP.so"
-reg() { "$results/tools/bin/quarnix-reg" "$@" >/dev/null; }
+"$regsvr32" -s "$target/DLLs/QelZIP.so"
 reg add 'HKEY_LOCAL_MACHINE\SOFTWARE\Halvorn\Quarnix' --value InstallationPath --type REG_SZ --data "$target"
 reg add 'HKEY_LOCAL_MACHINE\SOFTWARE\Halvorn\Quarnix\QelZIP'
 rm -rf "$target"
@@ -54,7 +54,7 @@ restore="rm -rf $target $QUARNIX_REGISTRY-wal $QUARNIX_REGISTRY-shm && cp -a $te
 hyperfine --style basic --runs "$runs" --export-json "$results/uninstall.json" \
   --prepare "$restore" \
   -n "regsvr32 -u + rm -rf" "$target/bin/regsvr32 -s -u $target/DLLs/QelZIP.so && rm -rf $target" \
-  -n "quarnix-uninstall complete" "$results/tools/bin/quarnix-uninstall complete --yes"
+  -n "quarnix-uninstall complete" "$uninstall complete --yes"
 # The uninstall really removed everything it was timed for.
 [[ ! -e $target ]]
 

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Measures the ZIP engine beside Info-ZIP on one corpus of about 200 MB (text, random
-# binary, already compressed data, 20,000 small files) and prints the figures that
-# docs/benchmarks.md records: create and extract times and sizes as ratios (hyperfine), open
-# and list of 65,535 entries (Google Benchmark), and peak memory for a 1 GB entry.
-#   usage: scripts/bench_zip.sh [RUNS]      (RUNS per hyperfine command, default 5)
+# Measures the ZIP engine beside its peers (Info-ZIP zip/unzip, 7-Zip with two threads,
+# bsdtar, Python's zipfile) on one corpus of about 200 MB (text, random binary, already
+# compressed data, 20,000 small files), every peer in the same run, and prints the figures that
+# docs/benchmarks.md records: create and extract times, CPU times and sizes as ratios to
+# Info-ZIP (hyperfine), open and list of 65,535 entries (Google Benchmark), and peak memory for
+# the corpus and for a 1 GB entry.
+#   usage: scripts/bench_zip.sh [RUNS [WARMUP]]   (per hyperfine command, default 5 and 1)
+#   BIG_PEERS=0 leaves Info-ZIP out of the 1 GB entry's figures (it takes minutes on a busy
+#   machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${1:-5}
+warmup=${2:-1}
 
 build=build-h7-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNIX_TESTS=OFF \
@@ -28,20 +33,55 @@ mkdir -p "$results"
 inputs="text binary compressed small"
 
 cd "$corpus"
+# Python's command line stores without compressing; this deflates at zlib's default level.
+python_zip="import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as archive:
+    for top in sys.argv[2:]:
+        for folder, folders, files in os.walk(top):
+            archive.write(folder)
+            for name in files: archive.write(os.path.join(folder, name))"
+printf '%s\n' "$python_zip" > "$results/python_zip.py"
+
 echo "== Creating an archive of the corpus (default level)"
-hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$results/create.json" \
+hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$results/create.json" \
   --prepare "rm -f $results/infozip.zip" --prepare "rm -f $results/quarnix.zip" \
+  --prepare "rm -f $results/7zip.zip" --prepare "rm -f $results/bsdtar.zip" \
+  --prepare "rm -f $results/python.zip" \
   -n "Info-ZIP zip -r" "zip -q -r $results/infozip.zip $inputs" \
-  -n "quarnix create" "$tool create $results/quarnix.zip $inputs"
+  -n "quarnix create" "$tool create $results/quarnix.zip $inputs" \
+  -n "7-Zip, 2 threads" "7zz a -tzip -mmt=2 -bso0 -bsp0 $results/7zip.zip $inputs" \
+  -n "bsdtar" "bsdtar --format zip -cf $results/bsdtar.zip $inputs" \
+  -n "Python zipfile" "python3 $results/python_zip.py $results/python.zip $inputs"
 
 echo "== Extracting the Info-ZIP archive"
-hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$results/extract.json" \
-  --prepare "rm -rf $results/out" \
+# Synced, so that no command pays for writing out the previous one's deletions.
+clean="rm -rf $results/out && mkdir -p $results/out && sync"
+hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$results/extract.json" \
+  --prepare "$clean" --prepare "$clean" --prepare "$clean" --prepare "$clean" --prepare "$clean" \
   -n "Info-ZIP unzip" "unzip -q $results/infozip.zip -d $results/out" \
-  -n "quarnix extract" "$tool extract $results/infozip.zip $results/out"
+  -n "quarnix extract" "$tool extract $results/infozip.zip $results/out" \
+  -n "7-Zip, 2 threads" "7zz x -y -mmt=2 -bso0 -bsp0 -o$results/out $results/infozip.zip" \
+  -n "bsdtar" "bsdtar -xf $results/infozip.zip -C $results/out" \
+  -n "Python zipfile" "python3 -m zipfile -e $results/infozip.zip $results/out"
 
 # Check that the engine's archive holds the corpus: Info-ZIP tests it.
 unzip -tq "$results/quarnix.zip"
+
+# Wall time and peak resident memory of one command, from GNU time (which forks: a child of
+# Python would report the interpreter's own memory as its peak).
+peak() {
+  local what=$1
+  shift
+  /usr/bin/time -o "$results/peak.txt" -f "$what: %e s, CPU %U s user + %S s system, peak resident %M kB" "$@"
+  tee -a "$results/memory.txt" < "$results/peak.txt"
+}
+
+echo "== Peak memory for the corpus"
+rm -f "$results/peak-quarnix.zip"
+rm -rf "$results/out"
+peak "quarnix create, corpus" "$tool" create "$results/peak-quarnix.zip" $inputs
+peak "quarnix extract, corpus" "$tool" extract "$results/infozip.zip" "$results/out"
+rm -rf "$results/out" "$results/peak-quarnix.zip"
 
 echo "== Opening and listing 65,535 entries"
 "$root/$build/bench/zip_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -53,24 +93,18 @@ if [ ! -f "$big/big.bin" ]; then
   mkdir -p "$big"
   python3 "$root/scripts/zip_corpus.py" --big "$big/big.bin" 1024
 fi
-# Wall time and peak resident memory of one command, from GNU time (which forks: a child of
-# Python would report the interpreter's own memory as its peak).
-peak() {
-  local what=$1
-  shift
-  /usr/bin/time -o "$results/peak.txt" -f "$what: %e s, CPU %U s user + %S s system, peak resident %M kB" "$@"
-  tee -a "$results/memory.txt" < "$results/peak.txt"
-}
 cd "$big"
 rm -rf "$results/big-out" "$results/big-infozip.zip" "$results/big-quarnix.zip"
 peak "quarnix create" "$tool" create "$results/big-quarnix.zip" big.bin
-peak "Info-ZIP zip" zip -q "$results/big-infozip.zip" big.bin
+[ "${BIG_PEERS:-1}" = 0 ] || peak "Info-ZIP zip" zip -q "$results/big-infozip.zip" big.bin
 peak "quarnix extract" "$tool" extract "$results/big-quarnix.zip" "$results/big-out"
 cmp big.bin "$results/big-out/big.bin"
 rm -rf "$results/big-out"
-peak "Info-ZIP unzip" unzip -q "$results/big-quarnix.zip" -d "$results/big-out"
-cmp big.bin "$results/big-out/big.bin"
-rm -rf "$results/big-out"
+if [ "${BIG_PEERS:-1}" != 0 ]; then
+  peak "Info-ZIP unzip" unzip -q "$results/big-quarnix.zip" -d "$results/big-out"
+  cmp big.bin "$results/big-out/big.bin"
+  rm -rf "$results/big-out"
+fi
 
 echo "== Summary"
 python3 - "$results" <<'PY'
@@ -85,14 +119,29 @@ create, extract = times("create"), times("extract")
 def line(what, ours, peer):
     o, p = ours["mean"], peer["mean"]
     o_cpu, p_cpu = ours["user"] + ours["system"], peer["user"] + peer["system"]
-    print(f"{what}: quarnix {o:.2f} s ± {ours['stddev']:.2f}, peer {p:.2f} s ± {peer['stddev']:.2f},"
+    print(f"{what}: quarnix {o:.2f} s ± {ours['stddev'] or 0:.2f}, peer {p:.2f} s ± {peer['stddev'] or 0:.2f},"
           f" time ratio {o / p:.3f} (median {ours['median'] / peer['median']:.3f},"
           f" minimum {ours['min'] / peer['min']:.3f}); CPU quarnix {o_cpu:.2f} s, peer {p_cpu:.2f} s,"
           f" ratio {o_cpu / p_cpu:.3f}")
+sizes = {"quarnix create": "quarnix", "Info-ZIP zip -r": "infozip", "7-Zip, 2 threads": "7zip",
+         "bsdtar": "bsdtar", "Python zipfile": "python"}
+base_create, base_extract = create["Info-ZIP zip -r"], extract["Info-ZIP unzip"]
+base_size = os.path.getsize(f"{results}/infozip.zip")
+print("| Tool | create | CPU | ratio (median) | CPU ratio | size ratio | extract | CPU | ratio (median) | CPU ratio |")
+print("|---|---|---|---|---|---|---|---|---|---|")
+pairs = [("quarnix create", "quarnix extract"), ("Info-ZIP zip -r", "Info-ZIP unzip"),
+         ("7-Zip, 2 threads", "7-Zip, 2 threads"), ("bsdtar", "bsdtar"),
+         ("Python zipfile", "Python zipfile")]
+cpu = lambda r: r["user"] + r["system"]
+for c_name, e_name in pairs:
+    c, e = create[c_name], extract[e_name]
+    size = os.path.getsize(f"{results}/{sizes[c_name]}.zip")
+    print(f"| {c_name} | {c['median']:.2f} s | {cpu(c):.2f} s | {c['median'] / base_create['median']:.2f} |"
+          f" {cpu(c) / cpu(base_create):.2f} | {size / base_size:.3f} |"
+          f" {e['median']:.2f} s | {cpu(e):.2f} s | {e['median'] / base_extract['median']:.2f} |"
+          f" {cpu(e) / cpu(base_extract):.2f} |")
 line("create", create["quarnix create"], create["Info-ZIP zip -r"])
 line("extract", extract["quarnix extract"], extract["Info-ZIP unzip"])
-ours, peer = os.path.getsize(f"{results}/quarnix.zip"), os.path.getsize(f"{results}/infozip.zip")
-print(f"size: quarnix {ours} bytes, Info-ZIP {peer} bytes, ratio {ours / peer:.4f}")
 for b in json.load(open(f"{results}/zip_bench.json"))["benchmarks"]:
     if b.get("aggregate_name") in ("mean", "median"):
         print(f"{b['name']}: {b['real_time']:.2f} {b['time_unit']}")

@@ -16,7 +16,14 @@ cp -r "$install/Examples/ASP/QelZIP" "$sites/blog/examples"
 show quarnix-asp "$sites/blog/examples/list.asp" --query "zipfile=$examples/sample.zip"
 
 step "ASP pages: an error in a page is reported with its file and line"
-printf '<p>Listing</p>\n<%%\nvar zip = Server.CreateObject("QelZIP.ZIP");\nzip.Item(0);\n%%>\n' \
-  > "$sites/shop/broken.asp"
+cat > "$sites/shop/broken.asp" <<'ASP'
+<p>Listing</p>
+<%
+var zip = Server.CreateObject("QelZIP.ZIP");
+zip.ZipFile = Server.MapPath("examples/sample.zip");
+var items = zip.List();
+Response.Write(items.Item(0).Name);  // items count from 1
+%>
+ASP
 show cat "$sites/shop/broken.asp"
 show quarnix-asp "$sites/shop/broken.asp"

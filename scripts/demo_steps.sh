@@ -27,6 +27,8 @@ show cat "$work/out/summary.txt" "$work/out/summary0.txt"
 step "A failing call: the archive does not exist"
 show qelzip list --zipfile "$work/missing.zip"
 
+. "$(dirname "$0")/demo_mail.sh"
+
 step "The Sentrel: two sites with their own folders and policies"
 sites=$demo/sites
 mkdir -p "$sites/shop" "$sites/blog/out"
@@ -69,4 +71,6 @@ show qelzip --page "$sites/blog/index.asp" list --zipfile "$sites/blog/../shop/c
 step "Refused outside any page while the Sentrel applies"
 show qelzip list --zipfile "$sites/shop/catalogue.zip"
 . "$(dirname "$0")/demo_asp.sh"
+. "$(dirname "$0")/demo_admin.sh"
+. "$(dirname "$0")/demo_services.sh"
 bash "$(dirname "$0")/demo_uninstall.sh" "$demo"

@@ -9,6 +9,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "shared/registry_store.h"
 #include "shared/vendor_key.h"
 
@@ -17,13 +18,12 @@ namespace {
 
 class DefaultPolicyTest : public ::testing::Test {
  protected:
-  DefaultPolicyTest() { setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1); }
-  ~DefaultPolicyTest() override { unsetenv("QUARNIX_REGISTRY"); }
 
   std::string AdminIni() const { return folder_.ReadFile("Admin.ini"); }
   void SetAdminIni(const std::string& content) const { folder_.WriteFile("Admin.ini", content); }
 
   testing::TempFolder folder_;
+  testing::TestRegistry registry_{folder_};
 };
 
 struct PolicyCase {

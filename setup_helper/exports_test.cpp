@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "platform/version_info/file_version.h"
 #include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
@@ -18,12 +19,8 @@ namespace {
 
 class QuarnixLibrary : public ::testing::Test {
  protected:
-  QuarnixLibrary() {
-    setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1);
-    handle_ = dlopen(QUARNIX_SETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  }
   // The library stays loaded, as the installer keeps it until it ends.
-  ~QuarnixLibrary() override { unsetenv("QUARNIX_REGISTRY"); }
+  QuarnixLibrary() { handle_ = dlopen(QUARNIX_SETUP_LIBRARY, RTLD_NOW | RTLD_LOCAL); }
   template <typename Function>
   Function* Export(const char* name) {
     void* symbol = handle_ != nullptr ? dlsym(handle_, name) : nullptr;
@@ -32,6 +29,7 @@ class QuarnixLibrary : public ::testing::Test {
   }
 
   testing::TempFolder folder_;
+  testing::TestRegistry registry_{folder_};
   void* handle_ = nullptr;
 };
 
@@ -97,7 +95,8 @@ TEST_F(QuarnixLibrary, AddToIniTwiceLeavesOneEntryAndItsResultStaysUntilTheNextC
 TEST_F(QuarnixLibrary, PagesWithoutADisplayAnswerAsCancelled) {
   auto* password = Export<int(char*)>("GetAdminPassword");
   auto* advanced = Export<int(int, int*, char*, char*)>("GetAdvancedSettings");
-  ASSERT_TRUE(password && advanced);
+  auto* mail = Export<int(int, int)>("GetQelSMTPSettings");
+  ASSERT_TRUE(password && advanced && mail);
   const char* display = getenv("DISPLAY");
   const std::string saved = display != nullptr ? display : "";
   unsetenv("DISPLAY");
@@ -110,6 +109,12 @@ TEST_F(QuarnixLibrary, PagesWithoutADisplayAnswerAsCancelled) {
   EXPECT_EQ(advanced(1, &wanted, admin, examples), 1);
   EXPECT_EQ(wanted, 0);
   EXPECT_STREQ(admin, "untouched");
+  // Nothing shown, nothing written: as if the first mail-service page were left with Back.
+  EXPECT_EQ(mail(1, 1), 1);
+  EXPECT_EQ(mail(0, 0), 1);
+  std::string mail_path;
+  EXPECT_FALSE(shared::RegistryStore::ReadString(shared::kVendorRoot, shared::kVendorKey,
+                                                 shared::kMailPath, &mail_path));
   if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "shared/registry_store.h"
 
 namespace quarnix::setup {
@@ -40,12 +41,10 @@ TEST(HyperlinkStatic, AttachTakesTheTextOrTheAddress) {
 class LinkOpening : public ::testing::Test {
  protected:
   LinkOpening() : old_path_(getenv("PATH")) {
-    setenv("QUARNIX_REGISTRY", folder_.Join("registry.db").c_str(), 1);
     setenv("PATH", (folder_.Join("bin") + ":/usr/bin:/bin").c_str(), 1);
   }
   ~LinkOpening() override {
     setenv("PATH", old_path_.c_str(), 1);
-    unsetenv("QUARNIX_REGISTRY");
   }
   void FakeXdgOpen(int status) {
     const std::string script = folder_.WriteFile(
@@ -55,6 +54,7 @@ class LinkOpening : public ::testing::Test {
   }
 
   testing::TempFolder folder_;
+  testing::TestRegistry registry_{folder_};
   std::string old_path_;
 };
 

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "platform/ui/view/fltk_page_runner.h"
+#include "platform/ui/view/folder_browser.h"
 #include "setup_helper/entry_points.h"
+#include "setup_helper/mail_pages/qel_smtp_settings.h"
 
 #define QUARNIX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -86,4 +88,15 @@ QUARNIX_EXPORT int GetAdvancedSettings(int back_enabled, int* admin_pages_wanted
     CopyOut(settings.admin_folder, admin_folder);
   }
   return result;
+}
+
+QUARNIX_EXPORT int GetQelSMTPSettings(int back_enabled, int simple_mode) {
+  if (!quarnix::platform::ui::DisplayAvailable()) return quarnix::setup::kQelSmtpBack;
+  quarnix::platform::ui::FltkPageRunner runner;
+  const int result = quarnix::setup::RunQelSmtpSettings(runner, back_enabled, simple_mode, [] {
+    return quarnix::platform::ui::BrowseForFolder(quarnix::setup::kBrowseForFolderTitle);
+  });
+  // The pages end only with Back or Next on a display; anything else counts as not finished.
+  return result == quarnix::setup::kQelSmtpFinished ? quarnix::setup::kQelSmtpFinished
+                                                    : quarnix::setup::kQelSmtpBack;
 }

@@ -135,7 +135,7 @@ const Case kCases[] = {
      },
      UninstallKind::kComplete, {}, CompletelyGone},
     {"complete keeps the vendor key that still has a component without a library", {"QelZIP"},
-     [](ScratchInstallation& install) {
+     [](ScratchInstallation&) {
        shared::RegistryStore::CreateKey(shared::kVendorRoot,
                                         std::string(shared::kVendorKey) + "\\QelMX");
      },

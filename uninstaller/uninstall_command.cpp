@@ -1,11 +1,13 @@
 #include "uninstaller/uninstall_command.h"
 
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "platform/text/text.h"
-#include "uninstaller/page_layouts.h"
-#include "uninstaller/uninstall_page_model.h"
+#include "platform/ui/page_runner.h"
+#include "uninstaller/page_templates.h"
+#include "uninstaller/uninstall_page.h"
 
 namespace quarnix::uninstaller {
 namespace {
@@ -86,42 +88,65 @@ bool Parse(const std::vector<std::string>& args, Request* request, std::string* 
 
 // The progress window on a terminal: a line per phase, and a bar redrawn in place; elsewhere
 // only the phase lines.
-class TerminalProgress : public ProgressView {
+class TerminalProgress : public platform::ui::ProgressModel {
  public:
-  TerminalProgress(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
-
-  void Open(const ProgressModel&) override {}
-  void Close() override {
+  TerminalProgress(std::ostream& out, bool terminal)
+      : ProgressModel(" 0 %"), out_(out), terminal_(terminal) {}
+  ~TerminalProgress() override {
     if (drawn_) out_ << "\n";
     out_.flush();
   }
-  void Update(const ProgressModel& progress) override {
-    if (progress.phase_text() != phase_) {
-      phase_ = progress.phase_text();
-      if (drawn_) out_ << "\n";
-      drawn_ = false;
-      if (!terminal_) out_ << phase_ << "\n";
+
+  void SetPhase(std::string_view text) override {
+    ProgressModel::SetPhase(text);
+    if (drawn_) out_ << "\n";
+    drawn_ = false;
+    if (terminal_) {
+      Draw();
+    } else {
+      out_ << text << "\n";
     }
-    if (!terminal_ || phase_.empty()) return;
-    const int filled = progress.position() * kBarWidth / ProgressModel::kUpper;
-    out_ << "\r" << phase_ << std::string(27 - std::min<size_t>(phase_.size(), 26), ' ') << "["
-         << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
-         << progress.percent_text() << "   ";
+  }
+  void Step() override {
+    const int changes = percent_changes();
+    ProgressModel::Step();
+    if (terminal_ && !phase().empty() && percent_changes() != changes) Draw();
+  }
+
+ private:
+  void Draw() {
+    const int filled = (position() - lower()) * kBarWidth / (upper() - lower());
+    out_ << "\r" << phase() << std::string(phase().size() < 27 ? 27 - phase().size() : 1, ' ')
+         << "[" << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
+         << percent_text() << "   ";
     out_.flush();
     drawn_ = true;
   }
-  void DispatchPending() override {}
+
+  std::ostream& out_;
+  bool terminal_;
+  bool drawn_ = false;
+};
+
+// Shows the page on the terminal: opened here, acted on by the command.
+class TerminalRunner : public platform::ui::PageRunner {
+ public:
+  TerminalRunner(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+
+  platform::ui::PageResult RunModal(platform::ui::Page& page) override {
+    page.set_runner(this);
+    page.Open();
+    return page.result();
+  }
+  std::unique_ptr<platform::ui::ProgressDisplay> OpenProgress(
+      const platform::ui::DialogTemplate&, platform::ui::Page&) override {
+    return std::make_unique<TerminalProgress>(out_, terminal_);
+  }
 
  private:
   std::ostream& out_;
   bool terminal_;
-  std::string phase_;
-  bool drawn_ = false;
 };
-
-const std::string& FinalText(const UninstallPageModel& page) {
-  return page.kind() == UninstallKind::kComponents ? page.message_line() : page.message_box();
-}
 
 bool Confirmed(std::istream& in, std::ostream& out) {
   out << "Continue? [y/N] ";
@@ -143,26 +168,29 @@ int RunUninstallCommand(const std::vector<std::string>& args, std::istream& in,
     return kExitUsage;
   }
 
-  UninstallPageModel page(request.kind);
-  const std::string alert = page.TakeAlert();
-  if (!alert.empty()) err << platform::TrimView(alert) << "\n";
+  TerminalRunner runner(out, terminal);
+  UninstallPage page(request.kind);
+  runner.RunModal(page);
+  for (const platform::ui::Message& message : page.TakeMessages()) {
+    err << platform::TrimView(message.text) << "\n";
+  }
   if (!page.active()) {
-    out << FinalText(page) << "\n";
+    out << page.final_text() << "\n";
     return kExitNothingUninstalled;
   }
 
   std::string chosen;
   for (const std::string& name : request.names) {
     const int id = BoxFor(request.kind, name);
-    if (!page.Box(id).enabled) {
+    if (!page.control(id).enabled) {
       err << DisplayName(request.kind, name) << " is not installed.\n";
-    } else if (!page.Box(id).ticked) {
+    } else if (!page.control(id).checked) {
       page.Click(id);
       chosen += (chosen.empty() ? "" : ", ") + std::string(DisplayName(request.kind, name));
     }
   }
   if (request.kind == UninstallKind::kComplete) {
-    out << page.message_box() << "\n";
+    out << page.final_text() << "\n";
   } else if (chosen.empty()) {
     out << "Nothing to uninstall.\n";
     return kExitNothingUninstalled;
@@ -174,9 +202,8 @@ int RunUninstallCommand(const std::vector<std::string>& args, std::istream& in,
     return kExitNothingUninstalled;
   }
 
-  TerminalProgress progress(out, terminal);
-  page.PressNext(&progress);
-  out << FinalText(page) << "\n";
+  page.Click(kIdNext);
+  out << page.final_text() << "\n";
   return kExitUninstalled;
 }
 

@@ -1,10 +1,10 @@
 // quarnix-uninstall end to end: the installed program on scratch installations.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
 #include "uninstaller/testing/scratch_installation.h"
 
 namespace quarnix::uninstaller {
@@ -12,22 +12,16 @@ namespace {
 
 using testing::ScratchInstallation;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using quarnix::testing::ProgramOutcome;
+using quarnix::testing::ShellQuote;
 
 // Runs the installed program with `arguments` (a shell command tail), `input` on its stdin.
-Outcome Uninstall(const ScratchInstallation& install, const std::string& arguments,
-                  const std::string& input = "") {
-  const auto& temp = install.temp();
-  temp.WriteFile("stdin", input);
-  const std::string line = "'" + quarnix::testing::InstalledPath("bin/quarnix-uninstall") + "' " +
-                           arguments + " <'" + temp.Join("stdin") + "' >'" + temp.Join("stdout") +
-                           "' 2>'" + temp.Join("stderr") + "'; echo $? >'" + temp.Join("status") + "'";
-  EXPECT_EQ(std::system(line.c_str()), 0) << line;
-  return {std::atoi(temp.ReadFile("status").c_str()), temp.ReadFile("stdout"), temp.ReadFile("stderr")};
+ProgramOutcome Uninstall(const ScratchInstallation& install, const std::string& arguments,
+                         const std::string& input = "") {
+  return quarnix::testing::RunProgram(
+      install.temp(), "printf %s " + ShellQuote(input) + " | " +
+                          ShellQuote(quarnix::testing::InstalledPath("bin/quarnix-uninstall")) +
+                          " " + arguments);
 }
 
 constexpr char kPhases[] = "Removing Registry Entries\nRemoving Files\nRemoving DLLs\n";
@@ -48,7 +42,7 @@ TEST(QuarnixUninstall, UsageErrorsExitTwo) {
       {"--force complete", "unknown option --force"},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = Uninstall(install, c.arguments);
+    const ProgramOutcome outcome = Uninstall(install, c.arguments);
     EXPECT_EQ(outcome.status, 2) << c.arguments;
     EXPECT_TRUE(outcome.err.starts_with(std::string("quarnix-uninstall: ") + c.problem + "\nusage: "))
         << c.arguments << ": " << outcome.err;
@@ -59,12 +53,12 @@ TEST(QuarnixUninstall, UsageErrorsExitTwo) {
 
 TEST(QuarnixUninstall, NothingToUninstallExitsOne) {
   ScratchInstallation install({"QelZIP"});
-  const Outcome absent = Uninstall(install, "components QelMX --yes");
+  const ProgramOutcome absent = Uninstall(install, "components QelMX --yes");
   EXPECT_EQ(absent.status, 1);
   EXPECT_EQ(absent.err, "QelMX is not installed.\n");
   EXPECT_EQ(absent.out, "Nothing to uninstall.\n");
 
-  const Outcome declined = Uninstall(install, "complete", "n\n");
+  const ProgramOutcome declined = Uninstall(install, "complete", "n\n");
   EXPECT_EQ(declined.status, 1);
   EXPECT_EQ(declined.out,
             "Please be sure as this will perform complete uninstall of Quarnix from path \"" +
@@ -79,7 +73,7 @@ TEST(QuarnixUninstall, NothingToUninstallExitsOne) {
   for (const Case& c : {Case{"complete --yes", "Unable to find any installation for Quarnix.\n"},
                         Case{"components QelZIP", "Unable to find any installation for Quarnix components.\n"},
                         Case{"packages Oxbrin", "Unable to find any installation for Quarnix packages.\n"}}) {
-    const Outcome outcome = Uninstall(install, c.arguments);
+    const ProgramOutcome outcome = Uninstall(install, c.arguments);
     EXPECT_EQ(outcome.status, 1) << c.arguments;
     EXPECT_EQ(outcome.out, c.text) << c.arguments;
   }
@@ -87,7 +81,7 @@ TEST(QuarnixUninstall, NothingToUninstallExitsOne) {
 
 TEST(QuarnixUninstall, PlansRunWithTheirPhasesAndFinalText) {
   ScratchInstallation install({"QelZIP", "QelHTTP", "QelSMTP", "QelIMAP4"});
-  const Outcome components = Uninstall(install, "components qelzip QELZIP --yes");
+  const ProgramOutcome components = Uninstall(install, "components qelzip QELZIP --yes");
   EXPECT_EQ(components.status, 0) << components.err;
   EXPECT_EQ(components.out, "Uninstalling QelZIP from \"" + install.folder() + "\".\n" +
                                 kPhases + "Successfully uninstalled!\n");
@@ -95,14 +89,14 @@ TEST(QuarnixUninstall, PlansRunWithTheirPhasesAndFinalText) {
   EXPECT_FALSE(ScratchInstallation::Registered("QelZIP"));
   EXPECT_TRUE(std::filesystem::exists(install.Path("DLLs/QelHTTP.so")));
 
-  const Outcome packages = Uninstall(install, "packages pellmora", "yes\n");
+  const ProgramOutcome packages = Uninstall(install, "packages pellmora", "yes\n");
   EXPECT_EQ(packages.status, 0) << packages.err;
   EXPECT_EQ(packages.out, "Uninstalling Pellmora from \"" + install.folder() +
                               "\".\nContinue? [y/N] " + kPhases + "Successfully uninstalled!\n");
   EXPECT_FALSE(std::filesystem::exists(install.Path("DLLs/QelIMAP4.so")));
   EXPECT_EQ(install.Calls(), "QelSMTPService -stop\nQelSMTPService -uninstall\n");
 
-  const Outcome complete = Uninstall(install, "--yes complete");
+  const ProgramOutcome complete = Uninstall(install, "--yes complete");
   EXPECT_EQ(complete.status, 0) << complete.err;
   EXPECT_EQ(complete.out,
             "Please be sure as this will perform complete uninstall of Quarnix from path \"" +

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/automation/expect_interface.h"
+#include "platform/automation/testing/expect_interface.h"
 #include "platform/automation/variant_collection.h"
 #include "platform/testing/test_registry.h"
 #include "zip_component/identifiers.h"

@@ -1,6 +1,7 @@
 #include "zip_engine/extract_path.h"
 
 #include "platform/file/file_attributes.h"
+#include "platform/path/path.h"
 
 namespace quarnix::zip {
 namespace {
@@ -59,20 +60,12 @@ bool ReachesThroughLink(const std::string& root, std::string_view part) {
 }
 
 bool CreateFolderPath(const std::string& path) {
-  std::string folder = path;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string folder(platform::WithoutTrailingSlashes(path));
   if (folder.empty() || folder == "/" || platform::FolderExists(folder)) return true;
   if (platform::GetFileAttributes(folder) != platform::kInvalidFileAttributes) return false;
-  std::string parent = FolderPart(folder);
+  const std::string parent(platform::ParentFolder(folder));
   if (!parent.empty() && !CreateFolderPath(parent)) return false;
   return platform::CreateFolder(folder);
-}
-
-std::string FolderPart(std::string_view path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {};
-  if (slash == 0) return "/";
-  return std::string(path.substr(0, slash));
 }
 
 }  // namespace quarnix::zip

@@ -20,7 +20,4 @@ bool ReachesThroughLink(const std::string& root, std::string_view part);
 // Creates `path` with every missing parent folder; false when one is a file or cannot be made.
 bool CreateFolderPath(const std::string& path);
 
-// The folder part of a path, without its trailing "/" ("" when there is none).
-std::string FolderPart(std::string_view path);
-
 }  // namespace quarnix::zip

@@ -64,7 +64,7 @@ class CZipArchive {
   static constexpr size_t kIoBufferSize = 16384;
   static constexpr int kMaxEntries = 65535;
   // Entries up to this size are compressed and extracted whole, in memory; AddNewFiles holds
-  // at most three times this much of files read ahead.
+  // files read ahead (with their compressed forms) up to four times this much.
   static constexpr size_t kDefaultWholeEntryLimit = 16 << 20;
 
   // One file or folder for AddNewFiles, with AddNewFile's arguments.

@@ -163,7 +163,8 @@ std::vector<bool> CZipArchive::AddNewFiles(const std::vector<NewFile>& files, ui
   if (buffer_size == 0) return added;
   AddPipeline pipeline(ThreadCount());
   const bool compress_whole = password_.empty();
-  const uint64_t budget = 3 * Reservation(whole_entry_limit_);
+  // Two files at the limit, each with its bytes and their compressed form, and no more.
+  const uint64_t budget = 2 * Reservation(whole_entry_limit_);
   struct Ahead {
     size_t index;
     std::shared_ptr<PreparedFile> prepared;

@@ -5,6 +5,7 @@
 
 #include "platform/file/file.h"
 #include "platform/file/file_attributes.h"
+#include "platform/path/path.h"
 #include "zip_engine/deflate_codec.h"
 #include "zip_engine/extract_path.h"
 #include "zip_engine/zip_archive.h"
@@ -153,9 +154,8 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
   std::string name = new_name.empty() ? entry.GetFileName() : new_name;
   std::string part;
   if (!MakeExtractPart(name, path_mode == PathMode::kKeepFolders, entry.IsDirectory(), part)) return false;
-  std::string root = target_folder;
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  std::string full_path = (root == "/" ? std::string() : root) + "/" + part;
+  const std::string root(platform::WithoutTrailingSlashes(target_folder));
+  const std::string full_path = platform::JoinPath(root, part);
   if (ReachesThroughLink(root, part)) return false;
 
   if (entry.IsDirectory()) {
@@ -166,7 +166,7 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
   if (!OpenFile(index)) return false;
   CZipBuffer whole;
   const bool in_one_piece = ExtractWhole(whole);
-  CreateFolderPath(FolderPart(full_path));
+  CreateFolderPath(std::string(platform::ParentFolder(full_path)));
   platform::File output;
   // A link placed at the file's own name after the check above is not followed either.
   output.Open(full_path, platform::FileMode::kCreate, true);

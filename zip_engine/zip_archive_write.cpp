@@ -5,6 +5,7 @@
 
 #include "platform/file/file.h"
 #include "platform/file/file_attributes.h"
+#include "platform/path/path.h"
 #include "zip_engine/deflate_codec.h"
 #include "zip_engine/zip_archive.h"
 #include "zip_engine/zlib_stream.h"
@@ -19,17 +20,13 @@ constexpr size_t kMaxFieldLength = 0xFFFF;
 std::string CZipArchive::DeriveEntryName(std::string_view path, PathMode path_mode,
                                          FolderEntry folder_entry) {
   // A folder given with a trailing separator names the same folder; entry names never end in one.
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-  std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  path = platform::WithoutTrailingSlashes(path);
   if (path_mode == PathMode::kKeepFolders) {
-    size_t first = folder.find_first_not_of('/');
-    folder = first == std::string_view::npos ? std::string_view() : folder.substr(first);
-    return std::string(folder) + std::string(file);
+    const size_t first = path.find_first_not_of('/');
+    return first == std::string_view::npos ? std::string() : std::string(path.substr(first));
   }
   if (folder_entry == FolderEntry::kSkipTop) return {};
-  return std::string(file);
+  return std::string(platform::LastComponent(path));
 }
 
 void CZipArchive::CheckRoomFor(uint64_t count) const {

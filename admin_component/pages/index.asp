@@ -1,5 +1,4 @@
-<%@ Language="JScript" %>
-<%
+<%@ Language="JScript" %><%
 // The administration pages' door: logs the administrator in with the password from the form
 // and says whether that succeeded. The password is never written back into the page.
 var submitted = Request.Form("LoginPassword").Count > 0;
@@ -9,8 +8,7 @@ if (submitted) {
   box.Login(String(Request.Form("LoginPassword")));
   outcome = box.IsError == 0 ? "Login succeeded." : "Login failed: " + box.ErrorReason;
 }
-%>
-<html>
+%><html>
 <head><title>Quarnix Sentrel administration</title></head>
 <body>
 <h1>Quarnix Sentrel administration</h1>

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -154,6 +155,16 @@ TEST_F(ComponentServerTest, CreateObjectByEitherProgIdAndUnloadWhenAllIsReleased
     items.clear();
     EXPECT_EQ(can_unload(), S_OK) << prog_id;
   }
+}
+
+TEST_F(ComponentServerTest, FreeAllLibrariesWaitsOnlyWithinItsBound) {
+  ASSERT_EQ(CallExport(kDllRegisterServerName), S_OK);
+  ComPtr<IDispatch> widget;
+  ASSERT_EQ(CreateObject("QuarnixTest.Widget", widget.Put()), S_OK);
+  // Held: the library cannot go, and the wait ends at its bound all the same.
+  EXPECT_FALSE(FreeAllLibraries(std::chrono::milliseconds(50)));
+  widget.Reset();
+  EXPECT_TRUE(FreeAllLibraries(std::chrono::seconds(30)));
 }
 
 TEST_F(ComponentServerTest, CreateObjectFollowsCurVerWithoutAClsidKey) {

@@ -1,8 +1,10 @@
 #include "platform/automation/create_object.h"
 
+#include <chrono>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/automation/component_server.h"
 #include "platform/automation/library.h"
@@ -110,6 +112,20 @@ void FreeUnusedLibraries() {
     const auto can_unload =
         reinterpret_cast<DllCanUnloadNowFunction>(it->second.Symbol(kDllCanUnloadNowName));
     it = can_unload != nullptr && can_unload() == S_OK ? libraries.erase(it) : std::next(it);
+  }
+}
+
+bool FreeAllLibraries(std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    FreeUnusedLibraries();
+    {
+      auto& [mutex, libraries] = Loaded();
+      std::lock_guard lock(mutex);
+      if (libraries.empty()) return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 

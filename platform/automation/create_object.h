@@ -3,6 +3,7 @@
 // for IDispatch. A library stays loaded until FreeUnusedLibraries finds it unused.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ HRESULT CreateObject(std::string_view prog_id, IDispatch** object, std::string* 
 // CoFreeUnusedLibraries: unloads each library CreateObject loaded whose DllCanUnloadNow
 // answers S_OK (a library without that export stays). A script host calls it when a page ends.
 void FreeUnusedLibraries();
+
+// FreeUnusedLibraries again and again until every library CreateObject loaded has gone or
+// `bound` has passed, for a program about to end while a component still works on a thread of
+// its own (DllCanUnloadNow "not yet"). Whether every library went.
+bool FreeAllLibraries(std::chrono::milliseconds bound);
 
 }  // namespace quarnix::automation

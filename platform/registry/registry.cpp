@@ -213,6 +213,11 @@ bool DwordOfData(std::string_view data, std::uint32_t* value) {
   return true;
 }
 
+int RegistryCheckKeyPath(std::string_view subkey) {
+  RegistryKeyPath path;
+  return ParseRegistryKeyPath(subkey, &path);
+}
+
 int RegistryKeyExists(RegistryRoot root, std::string_view subkey) {
   RegistryKeyPath path;
   RegistryDatabase database;

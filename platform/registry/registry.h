@@ -61,6 +61,10 @@ std::string TextOfStringData(std::string_view data);
 std::string DwordData(std::uint32_t value);
 bool DwordOfData(std::string_view data, std::uint32_t* value);
 
+// Whether the text is a well-formed key path, without opening the registry: 0, 161 for a
+// leading backslash or an empty name between two backslashes, 87 for a name over 255 bytes.
+int RegistryCheckKeyPath(std::string_view subkey);
+
 // 0 when the key exists (a root always does).
 int RegistryKeyExists(RegistryRoot root, std::string_view subkey);
 

@@ -403,6 +403,7 @@ ScriptOutcome ScriptEngine::Run(std::string_view program) {
   duk_push_string(ctx, "page");
   started_ = std::chrono::steady_clock::now();
   running_ = true;
+  stopped_ = timed_out_ = false;
   last_throw_line_ = 0;
   duk_int_t rc = duk_pcompile(ctx, 0);
   if (rc == 0) rc = duk_pcall(ctx, 0);

@@ -40,7 +40,8 @@ class ScriptEngine {
 
   void SetGlobal(std::string_view name, const ScriptValue& value);
 
-  // Compiles and runs `program`, whose lines are counted from 1.
+  // Compiles and runs `program`, whose lines are counted from 1. A later Run runs another
+  // program on the same heap, with what the earlier one left in it.
   ScriptOutcome Run(std::string_view program);
 
   // Stops the running program: nothing of it runs on, no host member is called again, and Run

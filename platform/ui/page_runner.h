@@ -34,6 +34,10 @@ class PageRunner {
   // display) enables the owner again. Every Step first lets the windows repaint and respond.
   virtual std::unique_ptr<ProgressDisplay> OpenProgress(const DialogTemplate& layout,
                                                         Page& owner) = 0;
+
+  // Shows the page's current control states at once, from inside a handler that then keeps
+  // the thread busy (a network probe with its button disabled). Nothing to do without a window.
+  virtual void Repaint(Page& /*page*/) {}
 };
 
 }  // namespace quarnix::platform::ui

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   StandardOutputSink sink;
   const quarnix::script_host::PageResult result = quarnix::script_host::RunPage(run, sink);
   std::fflush(stdout);
+  quarnix::script_host::AwaitComponentsBeforeExit();
   if (result.completed) return 0;
   std::cerr << result.error << "\n";
   return 1;

@@ -9,30 +9,26 @@
 #include <string>
 
 #include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 
 namespace quarnix::tools {
 namespace {
 
 using quarnix::testing::TempFolder;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+using Outcome = quarnix::testing::ProgramOutcome;
+using quarnix::testing::ShellQuote;
 
 class QuarnixAspTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = std::filesystem::canonical(folder_.path()).string();
-    setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
-    const std::string vendor = Quoted("HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix");
-    ASSERT_EQ(Run(Program("regsvr32") + " -s " + Quoted(quarnix::testing::InstalledPath("DLLs/QelZIP.so"))).status, 0);
+    const std::string vendor = ShellQuote("HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix");
+    ASSERT_EQ(Run(Program("regsvr32") + " -s " + ShellQuote(quarnix::testing::InstalledPath("DLLs/QelZIP.so"))).status, 0);
     ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
-                  " --value InstallationPath --type REG_SZ --data " + Quoted(root_)).status, 0);
+                  " --value InstallationPath --type REG_SZ --data " + ShellQuote(root_)).status, 0);
     ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
                   " --value EnableSentrel --type REG_DWORD --data 1").status, 0);
     folder_.WriteFile("Admin.ini", "[Settings]\nInstalled=QelZIP\nApplied=QelZIP\n");
@@ -46,29 +42,22 @@ class QuarnixAspTest : public ::testing::Test {
                             std::filesystem::copy_options::recursive);
     }
   }
-  void TearDown() override { unsetenv("QUARNIX_REGISTRY"); }
 
   static std::string Program(const char* name) {
-    return Quoted(quarnix::testing::InstalledPath(std::string("bin/") + name));
+    return ShellQuote(quarnix::testing::InstalledPath(std::string("bin/") + name));
   }
 
   Outcome Run(const std::string& command_line) {
-    const std::string line = command_line + " >" + Quoted(root_ + "/stdout") + " 2>" +
-                             Quoted(root_ + "/stderr") + "; echo $? >" + Quoted(root_ + "/status");
-    EXPECT_EQ(std::system(line.c_str()), 0) << line;
-    Outcome outcome;
-    outcome.status = std::atoi(folder_.ReadFile("status").c_str());
-    outcome.out = folder_.ReadFile("stdout");
-    outcome.err = folder_.ReadFile("stderr");
-    return outcome;
+    return quarnix::testing::RunProgram(folder_, command_line);
   }
 
   // quarnix-asp on a page below the sites folder, with the rest of the command line as given.
   Outcome Asp(const std::string& page, const std::string& rest = "") {
-    return Run(Program("quarnix-asp") + " " + Quoted(root_ + "/sites/" + page) + " " + rest);
+    return Run(Program("quarnix-asp") + " " + ShellQuote(root_ + "/sites/" + page) + " " + rest);
   }
 
   TempFolder folder_;
+  quarnix::testing::TestRegistry registry_{folder_};
   std::string root_;
 };
 
@@ -101,7 +90,7 @@ TEST_F(QuarnixAspTest, TheShippedExamplesRunInASiteThePolicyAllows) {
 
   // A failing call is the page's to report: IsError and ErrorReason, exit status 0.
   outcome = Asp("shop/examples/extract.asp", "--query entry=readme.txt\\&zipfile=" +
-                                                 Quoted(examples + "/missing.zip"));
+                                                 ShellQuote(examples + "/missing.zip"));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("IsError: 1\nErrorReason: "), std::string::npos) << outcome.out;
 }
@@ -110,7 +99,7 @@ TEST_F(QuarnixAspTest, TheSentrelJudgesAPageByItsSite) {
   ASSERT_EQ(Asp("shop/examples/zip_folder.asp").status, 0);
   const std::string shop_archive = root_ + "/sites/shop/examples/sample.zip";
   // The blog's page reaching into the shop's folder: message C, read from ErrorReason.
-  Outcome outcome = Asp("blog/examples/list.asp", "--query zipfile=" + Quoted(shop_archive));
+  Outcome outcome = Asp("blog/examples/list.asp", "--query zipfile=" + ShellQuote(shop_archive));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("IsError: 1\nErrorReason: Please contact your hosting "
                              "administrator, as you are not allowed to use List method of QelZIP "
@@ -132,6 +121,9 @@ TEST_F(QuarnixAspTest, ExitStatusesAndMessages) {
   folder_.WriteFile("sites/shop/vb.asp", "<%@ Language=\"VBScript\" %>\n<% x = 1 %>");
   folder_.WriteFile("sites/shop/ends.asp", "a<% Response.End() %>b");
   folder_.WriteFile("sites/shop/loop.asp", "x\n<% var n = 0; while (true) { n++; } %>");
+  folder_.WriteFile("sites/shop/null.asp",
+                    "<% var zip = Server.CreateObject('QelZIP.ZIP'); zip.ZipFile = null; %>"
+                    "<%= zip.IsError %>|<%= zip.ErrorReason %>");
   folder_.WriteFile("sites/shop/query.asp", "<%= Request.QueryString('a') %>|<%= Request.Form('b') %>");
   const std::string page = root_ + "/sites/shop/";
   struct Case {
@@ -143,24 +135,26 @@ TEST_F(QuarnixAspTest, ExitStatusesAndMessages) {
   };
   const std::string asp = Program("quarnix-asp");
   const Case cases[] = {
-      {"syntax error", asp + " " + Quoted(page + "broken.asp"), 1, "",
+      {"syntax error", asp + " " + ShellQuote(page + "broken.asp"), 1, "",
        page + "broken.asp:2: SyntaxError: unterminated string\n"},
-      {"VBScript", asp + " " + Quoted(page + "vb.asp"), 1, "",
+      {"VBScript", asp + " " + ShellQuote(page + "vb.asp"), 1, "",
        page + "vb.asp:1: VBScript pages are not supported; write the page in JScript\n"},
-      {"Response.End", asp + " " + Quoted(page + "ends.asp"), 0, "a", ""},
-      {"query and form", asp + " --form b=2 " + Quoted(page + "query.asp") + " --query 'a=x+y'", 0,
+      {"null to a text property", asp + " " + ShellQuote(page + "null.asp"), 0,
+       "0|Invalid value, or property not set", ""},
+      {"Response.End", asp + " " + ShellQuote(page + "ends.asp"), 0, "a", ""},
+      {"query and form", asp + " --form b=2 " + ShellQuote(page + "query.asp") + " --query 'a=x+y'", 0,
        "x y|2", ""},
-      {"runaway page", "QUARNIX_SCRIPT_TIMEOUT=0.5 " + asp + " " + Quoted(page + "loop.asp"), 1,
+      {"runaway page", "QUARNIX_SCRIPT_TIMEOUT=0.5 " + asp + " " + ShellQuote(page + "loop.asp"), 1,
        "x\n",
        page + "loop.asp:2: Script timed out: the page ran longer than its limit of 0.5 seconds"},
-      {"missing page", asp + " " + Quoted(page + "none.asp"), 1, "",
+      {"missing page", asp + " " + ShellQuote(page + "none.asp"), 1, "",
        page + "none.asp: the page cannot be read: The system cannot find the file specified.\n"},
       {"no page", asp, 2, "", "quarnix-asp: no page given\nusage: quarnix-asp PAGE"},
-      {"unknown option", asp + " --bogus " + Quoted(page + "ends.asp"), 2, "",
+      {"unknown option", asp + " --bogus " + ShellQuote(page + "ends.asp"), 2, "",
        "quarnix-asp: unknown option --bogus\n"},
-      {"option without value", asp + " " + Quoted(page + "ends.asp") + " --query", 2, "",
+      {"option without value", asp + " " + ShellQuote(page + "ends.asp") + " --query", 2, "",
        "quarnix-asp: --query needs a value\n"},
-      {"bad time limit", "QUARNIX_SCRIPT_TIMEOUT=soon " + asp + " " + Quoted(page + "ends.asp"), 2,
+      {"bad time limit", "QUARNIX_SCRIPT_TIMEOUT=soon " + asp + " " + ShellQuote(page + "ends.asp"), 2,
        "", "quarnix-asp: QUARNIX_SCRIPT_TIMEOUT must be a positive number of seconds"},
   };
   for (const Case& c : cases) {

@@ -1,16 +1,13 @@
 #include "tools/quarnix-reg/reg_command.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
+#include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
@@ -324,19 +321,21 @@ int Command::Export(const Arguments& arguments) {
 int Command::Import(const Arguments& arguments) {
   Expect(arguments, 1, {});
   const std::string& file = arguments.positional[0];
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) return Failure("cannot read \"" + file + "\": " + error.message());
-  if (size > kMaxImportFile) return Failure("\"" + file + "\" is larger than 64 MiB");
-  std::ifstream stream(file, std::ios::binary);
-  std::ostringstream content;
-  content << stream.rdbuf();
-  if (!stream) return Failure("cannot read \"" + file + "\"");
+  platform::FileStatus status;
+  if (platform::GetFileStatus(file, status) && status.size > kMaxImportFile) {
+    return Failure("\"" + file + "\" is larger than 64 MiB");
+  }
+  std::string content;
+  const int read = platform::ReadFileBytes(file, &content);
+  if (read != platform::kErrorSuccess) {
+    return Failure("cannot read \"" + file + "\": " +
+                   std::string(platform::TrimView(platform::ErrorText(read))));
+  }
 
   // The whole file is checked before anything is written.
   std::vector<RegFileKey> keys;
   std::string message;
-  if (!ParseRegFile(content.str(), &keys, &message)) return Failure(file + ": " + message);
+  if (!ParseRegFile(content, &keys, &message)) return Failure(file + ": " + message);
   for (const RegFileKey& key : keys) {
     int code = platform::RegistryCreateKey(key.root, key.subkey);
     if (code != platform::kErrorSuccess) return Failure(code);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/registry/registry_path.h"
+#include "platform/registry/registry.h"
 #include "platform/text/text.h"
 
 namespace quarnix::reg {
@@ -139,8 +139,7 @@ bool Parser::ParseKeyLine(std::string_view line, std::vector<RegFileKey>* keys) 
   }
   const std::string_view subkey =
       split == std::string_view::npos ? std::string_view() : path.substr(split + 1);
-  platform::RegistryKeyPath parsed;
-  if (platform::ParseRegistryKeyPath(subkey, &parsed) != 0) {
+  if (platform::RegistryCheckKeyPath(subkey) != 0) {
     return Fail("the key path [" + std::string(path) +
                 "] has an empty name or a name longer than 255 bytes");
   }

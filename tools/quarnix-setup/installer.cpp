@@ -13,6 +13,7 @@
 #include "shared/registry_store.h"
 #include "shared/system_helpers.h"
 #include "shared/vendor_key.h"
+#include "tools/quarnix-setup/mail_service_answers.h"
 
 namespace quarnix::tools {
 namespace {
@@ -67,7 +68,8 @@ class Installation {
 
   std::string Run() {
     for (auto step : {&Installation::WriteInstallationPath, &Installation::StorePassword,
-                      &Installation::AdvancedSettings, &Installation::RegisterComponents,
+                      &Installation::AdvancedSettings, &Installation::MailServiceSettings,
+                      &Installation::RegisterComponents,
                       &Installation::CreateWebSiteIni, &Installation::WriteSwitches,
                       &Installation::WriteUninstallEntry, &Installation::WriteStartMenu}) {
       if (std::string message = (this->*step)(); !message.empty()) return message;
@@ -207,6 +209,24 @@ class Installation {
       return r;
     }
     return AddVirtualDirectory(settings.examples_folder, folder_ + "/Examples");
+  }
+
+  // The mail service's folders and settings: the wizard's four pages, or the answers of section
+  // QelSMTP given to the same pages.
+  std::string MailServiceSettings() {
+    if (context_.mode == SetupMode::kWizard) {
+      Report("Mail-service settings");
+      return context_.library.GetQelSMTPSettings(0, 0) == 0
+                 ? ""
+                 : "Setup was cancelled on the mail-service pages.";
+    }
+    const MailServiceAnswers& mail = context_.answers.mail;
+    if (mail.values.empty()) {
+      Report("Mail service below " + mail.mail_root.value_or(folder_) + "/QelSMTP, the rest by default");
+    } else {
+      Report("Mail-service settings from section QelSMTP");
+    }
+    return AnswerMailServicePages(mail);
   }
 
   std::string RegisterComponents() {

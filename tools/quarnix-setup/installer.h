@@ -6,6 +6,8 @@
 //  3. the advanced settings (GetAdvancedSettings, or its pages' models): with administration
 //     pages, VirtualDirectory 1, Admin, Examples and a virtual directory for each non-empty
 //     name (Scripts/vdiradd); else VirtualDirectory 0;
+//  3a. the mail service's folders and settings (GetQelSMTPSettings' four pages, or section
+//     QelSMTP of the answers given to the same pages);
 //  4. every component library in DLLs registered with bin/regsvr32, and AddToINI for each
 //     policed one;
 //  5. an empty WebSite.ini when there is none;

@@ -4,9 +4,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "platform/process/run_program.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 #include "shared/ini_store.h"
 #include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
@@ -26,10 +28,8 @@ class QuarnixSetupTest : public ::testing::Test {
     for (const char* file : {"Admin.ini", "WebSite.ini", "WebServer.ini"}) {
       std::filesystem::remove(install_ + "/" + file);
     }
-    setenv("QUARNIX_REGISTRY", scratch_.Join("registry.db").c_str(), 1);
     scratch_.WriteFile("password", "s3cret-pass\n");
   }
-  ~QuarnixSetupTest() override { unsetenv("QUARNIX_REGISTRY"); }
 
   std::string AnswerText(const std::string& extra) const {
     return "[Setup]\nAdminPasswordFile=" + scratch_.Join("password") + "\nApplicationsFolder=" +
@@ -77,10 +77,24 @@ class QuarnixSetupTest : public ::testing::Test {
     platform::RunProgram("\"" + install_ + "/bin/quarnix-reg\" export HKEY_CLASSES_ROOT \"" +
                              scratch_.Join("hkcr.reg") + "\"",
                          &output, &status);
-    return all + scratch_.ReadFile("hklm.reg") + scratch_.ReadFile("hkcr.reg");
+    // The mail service's change markers are new every time the settings are stored.
+    std::string registry;
+    std::istringstream lines(scratch_.ReadFile("hklm.reg") + scratch_.ReadFile("hkcr.reg"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("\"MailFlag\"=", 0) == 0 || line.rfind("\"HostFlag\"=", 0) == 0) continue;
+      registry += line + "\n";
+    }
+    return all + registry;
+  }
+  // A mail-service setting as stored: texts as they are, numbers in decimal.
+  std::string Mail(std::string_view name) const {
+    std::string text;
+    if (RegistryStore::ReadString(shared::kVendorRoot, shared::kVendorKey, name, &text)) return text;
+    return Vendor(name, true);
   }
 
   testing::TempFolder scratch_;
+  testing::TestRegistry registry_{scratch_};
   std::string install_;
 };
 
@@ -126,6 +140,112 @@ TEST_F(QuarnixSetupTest, UnattendedTwiceLeavesTheSameInstallation) {
   const std::string first = Snapshot();
   ASSERT_EQ(Setup("--unattended \"" + answers + "\"", &output), 0) << output;
   EXPECT_EQ(Snapshot(), first);
+}
+
+TEST_F(QuarnixSetupTest, WithoutMailSettingsTheMailServiceLivesBelowTheInstallation) {
+  std::string output;
+  ASSERT_EQ(Setup("--unattended \"" + Answers("") + "\"", &output), 0) << output;
+  EXPECT_EQ(Mail(shared::kMailPath), install_ + "/QelSMTP/Spool");
+  EXPECT_EQ(Mail(shared::kMailLog), install_ + "/QelSMTP/Log");
+  EXPECT_TRUE(std::filesystem::is_directory(install_ + "/QelSMTP/RecycleBin"));
+  EXPECT_EQ(Mail(shared::kMailThreads), "40");
+  EXPECT_EQ(Mail(shared::kHostLoggingFields), "0,1,2,3,4,5,6,7,8,9");
+  EXPECT_EQ(Mail(shared::kMailFlag).size(), 10u);
+}
+
+TEST_F(QuarnixSetupTest, MailRootGivesSimpleMode) {
+  std::string output;
+  ASSERT_EQ(Setup("--unattended \"" +
+                      Answers("[QelSMTP]\nMailRoot=" + scratch_.Join("mail") + "/\n") + "\"",
+                  &output),
+            0)
+      << output;
+  EXPECT_EQ(Mail(shared::kMailPath), scratch_.Join("mail/QelSMTP/Spool"));
+  EXPECT_EQ(Mail(shared::kMailRecycleBin), scratch_.Join("mail/QelSMTP/RecycleBin"));
+  EXPECT_EQ(Mail(shared::kDnsTimeout), "1");
+  std::string user;
+  EXPECT_FALSE(RegistryStore::ReadBinary(shared::kVendorRoot, shared::kVendorKey, shared::kUserName,
+                                         &user));  // the encryption of "", an empty value
+}
+
+TEST_F(QuarnixSetupTest, AdvancedValuesGoThroughTheirPagesAndTheRestKeepTheirDefaults) {
+  const std::string mail = "[QelSMTP]\nMailPath=" + scratch_.Join("spool") +
+                           "\nMailRecycleBin=\nMailLog=\nUserName=mailer\nPassword=pa ss\n"
+                           "MailThreads=12\nHostLogging=2\nDNSLookup=0\nFinallyDD=0\n"
+                           "MailServersInfo= a ; b ; c;d \nHostLoggingFields=9,0\n"
+                           "DeleteHostLog=0\nDeleteHostLogDays=30\n";
+  std::string output;
+  ASSERT_EQ(Setup("--unattended \"" + Answers(mail) + "\"", &output), 0) << output;
+  EXPECT_EQ(Mail(shared::kMailPath), scratch_.Join("spool"));
+  EXPECT_TRUE(std::filesystem::is_directory(scratch_.Join("spool")));
+  EXPECT_EQ(Mail(shared::kMailRecycleBin), "");
+  EXPECT_EQ(Mail(shared::kMailRetries), "1");  // left out: the page's default
+  EXPECT_EQ(Mail(shared::kMailTimer), "5");
+  EXPECT_EQ(Mail(shared::kMailThreads), "12");
+  EXPECT_EQ(Mail(shared::kHostLogging), "2");
+  EXPECT_EQ(Mail(shared::kDnsLookup), "0");
+  EXPECT_EQ(Mail(shared::kFinallyDd), "0");
+  EXPECT_EQ(Mail(shared::kDnsTimeout), "1");
+  EXPECT_EQ(Mail(shared::kMailServersInfo), "a;b;c;d");
+  EXPECT_EQ(Mail(shared::kHostLoggingFields), "0,9");
+  EXPECT_EQ(Mail(shared::kDeleteHostLog), "0");
+  EXPECT_EQ(Mail(shared::kDeleteHostLogDays), "30");
+  for (const auto& [name, plain] : {std::pair{shared::kUserName, "mailer"},
+                                    std::pair{shared::kPassword, "pa ss"}}) {
+    std::string stored;
+    ASSERT_TRUE(RegistryStore::ReadBinary(shared::kVendorRoot, shared::kVendorKey, name, &stored));
+    EXPECT_NE(stored, plain);
+    ASSERT_EQ(shared::SecretCipher::Decrypt(shared::SecretProfile::NetworkCredentialKey, &stored), "");
+    EXPECT_EQ(stored, plain);
+  }
+}
+
+TEST_F(QuarnixSetupTest, ARefusedMailValueStopsWithItsPagesMessage) {
+  struct Case {
+    const char* name;
+    std::string mail;
+    const char* message_part;
+    const char* mail_path;  // MailPath afterwards: the pages before the refusing one wrote
+  };
+  scratch_.WriteFile("file", "in the way");
+  const Case cases[] = {
+      {"RootIsAFile", "MailRoot=" + scratch_.Join("file") + "\n",
+       "Section QelSMTP, MailRoot: Setup is unable to create mails root path, please enter valid "
+       "root path for QelSMTP",
+       "(missing)"},
+      {"EmptyRoot", "MailRoot=\n", "Setup is unable to create mails root path", "(missing)"},
+      {"SpoolIsAFile", "MailPath=" + scratch_.Join("file") + "\n",
+       "Section QelSMTP, MailPath: Setup is unable to create spool folder, please enter valid spool "
+       "path for QelSMTP",
+       "(missing)"},
+      {"TimerOutOfRange", "MailPath=\nMailTimer=20\n",
+       "Section QelSMTP, MailTimer: Setup is unable to set spool timer value, as it is out of "
+       "range, please enter valid spool timer value",
+       ""},
+      {"RetriesNotANumber", "MailRetries=two\n",
+       "Section QelSMTP, MailRetries: Please enter a positive integer.", nullptr},
+      {"NegativeThreads", "MailThreads=-4\n", "MailThreads: Please enter a positive integer.",
+       nullptr},
+      {"ZeroDnsTimeout", "DNSTimeout=0\n",
+       "Section QelSMTP, DNSTimeout: Setup is unable to set DNS timeout, as you have specified an "
+       "invalid value, please enter valid DNS timeout value",
+       nullptr},
+      {"DaysWithBlanksInside", "DeleteHostLogDays=1 4\n", "DeleteHostLogDays: Please enter a positive integer.",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    std::remove(scratch_.Join("registry.db").c_str());
+    const std::string file =
+        scratch_.WriteFile(std::string(c.name) + ".ini", AnswerText("[QelSMTP]\n" + c.mail));
+    std::string output;
+    EXPECT_EQ(Setup("--unattended \"" + file + "\"", &output), 1) << c.name << ": " << output;
+    EXPECT_NE(output.find(c.message_part), std::string::npos) << c.name << ": " << output;
+    if (c.mail_path != nullptr) {
+      EXPECT_EQ(Mail(shared::kMailPath), c.mail_path) << c.name;
+    }
+    // The installation stopped before the components were registered.
+    EXPECT_EQ(Vendor(shared::kEnableSentrel, true), "(missing)") << c.name;
+  }
 }
 
 TEST_F(QuarnixSetupTest, WithoutAdministrationPagesAndWithThePasswordOnStandardInput) {

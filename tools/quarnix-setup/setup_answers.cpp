@@ -6,6 +6,7 @@
 #include "platform/ui/page.h"
 #include "shared/ini_store.h"
 #include "shared/system_helpers.h"
+#include "shared/vendor_key.h"
 
 namespace quarnix::tools {
 namespace {
@@ -27,6 +28,65 @@ std::string Where(std::string_view file, std::string_view section, std::string_v
          std::string(file);
 }
 
+// The advanced pages' values: every mail-service setting but the change markers, which the
+// pages make themselves. The flags and the logging type are a radio group, check boxes and a
+// list on the pages, so only what those can show is taken.
+struct MailKey {
+  std::string_view name;
+  const char* choices;  // nullptr: any text, the page checks it
+};
+constexpr MailKey kMailKeys[] = {
+    {shared::kMailPath, nullptr},          {shared::kMailRecycleBin, nullptr},
+    {shared::kMailLog, nullptr},           {shared::kUserName, nullptr},
+    {shared::kPassword, nullptr},          {shared::kMailRetries, nullptr},
+    {shared::kMailTimer, nullptr},         {shared::kMailThreads, nullptr},
+    {shared::kHostLogging, "0, 1 or 2"},   {shared::kDnsLookup, "0 or 1"},
+    {shared::kDnsServer, nullptr},         {shared::kFinallyDd, "0 or 1"},
+    {shared::kDnsTimeout, nullptr},        {shared::kMailServersInfo, nullptr},
+    {shared::kHostLoggingFields, nullptr}, {shared::kDeleteHostLog, "0 or 1"},
+    {shared::kDeleteHostLogDays, nullptr},
+};
+constexpr std::string_view kMailRoot = "MailRoot";
+
+std::string ReadMailServiceAnswers(std::string_view file, AnswerUse use, MailServiceAnswers* mail) {
+  const shared::TextList lines = IniStore::GetSectionLines(file, kMailServiceSection);
+  const shared::TextList keys = IniStore::KeysOf(lines);
+  const shared::TextList values = IniStore::ValuesOf(lines);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string& key = keys[i];
+    const std::string& value = values[i];
+    if (use == AnswerUse::kWizard) {
+      return "The wizard's pages ask for the " + Where(file, kMailServiceSection, key) +
+             "; leave it out, or install with --unattended.";
+    }
+    if (platform::EqualsNoCase(key, kMailRoot)) {
+      if (!mail->mail_root) mail->mail_root = value;  // the first of a key counts
+      continue;
+    }
+    const MailKey* known = nullptr;
+    for (const MailKey& mail_key : kMailKeys) {
+      if (platform::EqualsNoCase(key, mail_key.name)) known = &mail_key;
+    }
+    if (known == nullptr) return "Unknown " + Where(file, kMailServiceSection, key) + ".";
+    if (known->choices != nullptr) {
+      const std::string_view choices = known->choices;
+      if (value.size() != 1 || value[0] < '0' || value[0] > '9' ||
+          choices.find(value) == std::string_view::npos) {
+        return "The " + Where(file, kMailServiceSection, key) + " must be " + known->choices + ".";
+      }
+    }
+    bool seen = false;
+    for (const auto& [name, answer] : mail->values) seen = seen || name == known->name;
+    if (!seen) mail->values.emplace_back(known->name, value);
+  }
+  if (mail->mail_root && !mail->values.empty()) {
+    return "Section " + std::string(kMailServiceSection) + " of " + std::string(file) +
+           " gives MailRoot (simple mode) and the advanced values \"" + mail->values[0].first +
+           "\"; give one or the other.";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ReadAnswerFile(std::string_view file, AnswerUse use, SetupAnswers* answers) {
@@ -39,10 +99,9 @@ std::string ReadAnswerFile(std::string_view file, AnswerUse use, SetupAnswers* a
       return "Unknown section " + section + " in " + std::string(file) + ".";
     }
   }
-  // The mail-service settings are not asked by this installer yet: any key there is unknown.
-  const shared::TextList mail_keys =
-      IniStore::KeysOf(IniStore::GetSectionLines(file, kMailServiceSection));
-  if (!mail_keys.empty()) return "Unknown " + Where(file, kMailServiceSection, mail_keys[0]) + ".";
+  if (std::string message = ReadMailServiceAnswers(file, use, &answers->mail); !message.empty()) {
+    return message;
+  }
   const shared::TextList lines = IniStore::GetSectionLines(file, kSetupSection);
   const shared::TextList keys = IniStore::KeysOf(lines);
   const shared::TextList values = IniStore::ValuesOf(lines);

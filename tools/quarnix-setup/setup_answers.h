@@ -1,13 +1,25 @@
 // The answers of an installation: what the wizard's pages ask, and what the installation needs
 // beyond them. Read from an INI answer file, section "Setup"; a key nobody reads is an error,
-// not something to ignore. Section "QelSMTP" is reserved for the mail-service settings.
+// not something to ignore. Section "QelSMTP" holds the mail-service settings.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quarnix::tools {
+
+// Section QelSMTP: `MailRoot` alone asks for simple mode (the folders made below it, every other
+// setting its default); otherwise the advanced pages' values under the names of the registry
+// values they set. A value left out takes its page's default on opening; without the section
+// simple mode runs with the mail root page's default, the installation folder.
+struct MailServiceAnswers {
+  std::optional<std::string> mail_root;
+  // Advanced mode: (value name as the suite spells it, answer), in the file's order.
+  std::vector<std::pair<std::string, std::string>> values;
+};
 
 struct SetupAnswers {
   std::string installation_path;             // default: the folder quarnix-setup lies in
@@ -19,6 +31,7 @@ struct SetupAnswers {
   std::string enable_sentrel = "1";
   std::string update_information = "1";
   std::string new_information = "1";
+  MailServiceAnswers mail;
 };
 
 // Which keys a run takes from the file: all of them unattended; with the wizard, the pages

@@ -40,6 +40,28 @@ TEST(ReadAnswerFile, EveryKeyIsRead) {
   EXPECT_EQ(answers.update_information, "7");
 }
 
+TEST(ReadAnswerFile, TakesTheMailServiceSettingsUnderTheirValueNames) {
+  testing::TempFolder folder;
+  SetupAnswers answers;
+  ASSERT_EQ(ReadAnswerFile(folder.WriteFile("simple.ini", "[QelSMTP]\nmailroot = /srv/mail\n"),
+                           AnswerUse::kUnattended, &answers),
+            "");
+  EXPECT_EQ(answers.mail.mail_root, "/srv/mail");
+  EXPECT_TRUE(answers.mail.values.empty());
+
+  SetupAnswers advanced;
+  ASSERT_EQ(ReadAnswerFile(folder.WriteFile("advanced.ini",
+                                            "[QelSMTP]\nmailtimer=abc\nDNSLookup=0\nMailTimer=7\n"
+                                            "MailServersInfo=a;b;c\n"),
+                           AnswerUse::kUnattended, &advanced),
+            "");
+  EXPECT_FALSE(advanced.mail.mail_root);
+  // The names as the suite spells them, the first of a key counting; the pages judge the rest.
+  EXPECT_EQ(advanced.mail.values,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"MailTimer", "abc"}, {"DNSLookup", "0"}, {"MailServersInfo", "a;b;c"}}));
+}
+
 TEST(ReadAnswerFile, RefusesWhatNobodyWouldRead) {
   struct Case {
     const char* name;
@@ -51,8 +73,19 @@ TEST(ReadAnswerFile, RefusesWhatNobodyWouldRead) {
       {"UnknownKey", "[Setup]\nAdminPassword=secret\n", AnswerUse::kUnattended,
        "Unknown key \"AdminPassword\" in section Setup"},
       {"UnknownSection", "[Install]\nAdmin=x\n", AnswerUse::kUnattended, "Unknown section Install"},
-      {"MailServiceNotYetAsked", "[QelSMTP]\nMailPath=/var/mail\n", AnswerUse::kUnattended,
-       "Unknown key \"MailPath\" in section QelSMTP"},
+      {"ChangeMarkerIsNoAnswer", "[QelSMTP]\nMailFlag=ABCDEFGHIJ\n", AnswerUse::kUnattended,
+       "Unknown key \"MailFlag\" in section QelSMTP"},
+      {"DeliveryModeNotABoolean", "[QelSMTP]\nDNSLookup=2\n", AnswerUse::kUnattended,
+       "key \"DNSLookup\" in section QelSMTP of"},
+      {"FallbackWord", "[QelSMTP]\nFinallyDD=yes\n", AnswerUse::kUnattended, "must be 0 or 1"},
+      {"LoggingTypeOutOfList", "[QelSMTP]\nHostLogging=3\n", AnswerUse::kUnattended,
+       "must be 0, 1 or 2"},
+      {"LoggingTypeLetter", "[QelSMTP]\nHostLogging=o\n", AnswerUse::kUnattended,
+       "must be 0, 1 or 2"},
+      {"SimpleAndAdvancedAtOnce", "[QelSMTP]\nMailRoot=/srv/mail\nMailTimer=5\n",
+       AnswerUse::kUnattended, "give one or the other"},
+      {"MailServiceWithTheWizard", "[QelSMTP]\nMailRoot=/srv/mail\n", AnswerUse::kWizard,
+       "pages ask for the key \"MailRoot\""},
       {"AdminPagesNotABoolean", "[Setup]\nAdminPages=yes\n", AnswerUse::kUnattended,
        "must be 0 or 1"},
       {"SwitchNotANumber", "[Setup]\nEnableSentrel=on\n", AnswerUse::kUnattended,

@@ -22,6 +22,7 @@ std::string LoadSetupLibrary(std::string_view path, SetupLibrary* library) {
   find(&library->AddToRegistry, "AddToRegistry");
   find(&library->AddToINI, "AddToINI");
   find(&library->GetAdvancedSettings, "GetAdvancedSettings");
+  find(&library->GetQelSMTPSettings, "GetQelSMTPSettings");
   if (!missing.empty()) return "The setup helper " + std::string(path) + " lacks " + missing + ".";
   return "";
 }

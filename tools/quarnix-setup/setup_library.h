@@ -14,6 +14,7 @@ struct SetupLibrary {
   const char* (*AddToINI)(const char* folder, const char* component, const char* ignored) = nullptr;
   int (*GetAdvancedSettings)(int back_enabled, int* admin_pages_wanted, char* admin_folder,
                              char* examples_folder) = nullptr;
+  int (*GetQelSMTPSettings)(int back_enabled, int simple_mode) = nullptr;
 };
 
 // Loads the library (once per process) and finds every export; "" or the message saying what

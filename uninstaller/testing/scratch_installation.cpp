@@ -48,7 +48,6 @@ ScratchInstallation::ScratchInstallation(const std::vector<std::string>& compone
   folder_ = root_ + "/install";
   outside_ = root_ + "/outside";
   programs_ = root_ + "/programs";
-  setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
   setenv("QUARNIX_COMMAND_QUIET_SECONDS", "2", 1);
 
   temp_.WriteFile("outside/keep.txt", "keep");
@@ -84,10 +83,7 @@ ScratchInstallation::ScratchInstallation(const std::vector<std::string>& compone
   for (const std::string& name : components) AddComponent(name);
 }
 
-ScratchInstallation::~ScratchInstallation() {
-  unsetenv("QUARNIX_REGISTRY");
-  unsetenv("QUARNIX_COMMAND_QUIET_SECONDS");
-}
+ScratchInstallation::~ScratchInstallation() { unsetenv("QUARNIX_COMMAND_QUIET_SECONDS"); }
 
 void ScratchInstallation::AddComponent(const std::string& name) {
   const std::string library = Path("DLLs/" + name + ".so");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/test_registry.h"
 
 namespace quarnix::uninstaller::testing {
 
@@ -47,6 +48,7 @@ class ScratchInstallation {
   void AddComponent(const std::string& name);
 
   quarnix::testing::TempFolder temp_;
+  quarnix::testing::TestRegistry registry_{temp_};
   std::string root_;
   std::string folder_;
   std::string outside_;

@@ -49,4 +49,11 @@ std::unique_ptr<ProgressDisplay> FltkPageRunner::OpenProgress(const DialogTempla
   return std::make_unique<ProgressWindow>(layout, owner_window);
 }
 
+void FltkPageRunner::Repaint(Page& page) {
+  const auto shown = shown_.find(&page);
+  if (shown == shown_.end()) return;
+  shown->second->Sync();
+  Fl::flush();
+}
+
 }  // namespace quarnix::platform::ui

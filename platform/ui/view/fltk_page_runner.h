@@ -27,6 +27,7 @@ class FltkPageRunner : public PageRunner {
   PageResult RunModal(Page& page) override;
   std::unique_ptr<ProgressDisplay> OpenProgress(const DialogTemplate& layout,
                                                 Page& owner) override;
+  void Repaint(Page& page) override;
 
  private:
   std::map<const Page*, PageWindow*> shown_;

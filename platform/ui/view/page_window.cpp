@@ -150,9 +150,12 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
       widget = output;
       break;
     }
-    case ControlKind::kComboBox:
-      widget = new Fl_Input_Choice(r.x, r.y, r.width, r.height);
+    case ControlKind::kComboBox: {
+      // The template's height includes the dropped-down list; the closed box is one edit line
+      // (12 dialog units).
+      widget = new Fl_Input_Choice(r.x, r.y, r.width, ToPixels({0, 0, 0, 12}).height);
       break;
+    }
     case ControlKind::kCheckBox:
       widget = new Fl_Check_Button(r.x, r.y, r.width, r.height);
       break;

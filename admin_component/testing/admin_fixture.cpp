@@ -1,4 +1,4 @@
-#include "admin_component/admin_test_support.h"
+#include "admin_component/testing/admin_fixture.h"
 
 #include "platform/automation/component_server.h"
 #include "platform/automation/create_object.h"

@@ -1,4 +1,4 @@
-#include "script_host/page_test_support.h"
+#include "script_host/testing/page_run.h"
 
 namespace quarnix::script_host::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/automation/expect_interface.h"
+#include "platform/automation/testing/expect_interface.h"
 
 #include <gtest/gtest.h>
 
