@@ -14,6 +14,7 @@ packages=(
   xdotool x11-apps imagemagick
   runit
   duktape-dev
+  libcpp-httplib-dev
 )
 
 missing=()
