@@ -14,10 +14,13 @@
 #include <functional>
 #include <string>
 
-#include "page_server/http_exchange.h"
+#include "platform/http_server/http_exchange.h"
 #include "page_server/session_store.h"
 
 namespace quarnix::page_server {
+
+using platform::HttpRequest;
+using platform::HttpResponse;
 
 struct ServerSettings {
   std::string installation_folder;

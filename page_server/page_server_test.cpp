@@ -99,7 +99,9 @@ TEST_F(PageServerTest, RoutesByHostAndVirtualDirectory) {
     SCOPED_TRACE(std::string(c.host) + c.target);
     const HttpResponse response = Get(c.target, c.host);
     EXPECT_EQ(response.status, c.status);
-    if (!c.body.empty()) EXPECT_EQ(response.body, c.body);
+    if (!c.body.empty()) {
+      EXPECT_EQ(response.body, c.body);
+    }
   }
   EXPECT_EQ(Get("/style.css").content_type, "text/css; charset=utf-8");
   EXPECT_EQ(Header(Get("/QuarnixAdmin"), "Location"), "/QuarnixAdmin/");
@@ -174,7 +176,9 @@ TEST_F(PageServerTest, SessionsKeepValuesPerVisitorAndSite) {
   const std::string cookie = SessionCookie(first);
   ASSERT_EQ(cookie.size(), kSessionCookie.size() + 1 + 32);
   for (const auto& [key, value] : first.headers) {
-    if (key == "Set-Cookie") EXPECT_EQ(value, cookie + "; Path=/; HttpOnly; SameSite=Strict");
+    if (key == "Set-Cookie") {
+      EXPECT_EQ(value, cookie + "; Path=/; HttpOnly; SameSite=Strict");
+    }
   }
   EXPECT_EQ(first.body, "1");
   EXPECT_EQ(Get("/count.asp", "localhost", cookie).body, "2");

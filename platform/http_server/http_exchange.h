@@ -1,12 +1,13 @@
-// One HTTP request as a front end (the embedded server, the FastCGI responder) hands it to the
-// page server, and the answer it gets back. Plain data: the front end owns the connection.
+// One HTTP request as a front end (the embedded server, the FastCGI responder) hands it to
+// its handler (the page server), and the answer it gets back. Plain data: the front end owns
+// the connection.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace quarnix::page_server {
+namespace quarnix::platform {
 
 struct HttpRequest {
   std::string method;  // "GET", "POST", ... as sent
@@ -27,4 +28,4 @@ struct HttpResponse {
   std::string body;
 };
 
-}  // namespace quarnix::page_server
+}  // namespace quarnix::platform
