@@ -194,6 +194,16 @@ TEST_F(PageServerTest, SessionsKeepValuesPerVisitorAndSite) {
   EXPECT_NE(SessionCookie(after), cookie);
 }
 
+TEST_F(PageServerTest, EverySessionHasItsOwnRequestToken) {
+  folder_.WriteFile("www/token.asp", "<%= Session('RequestToken') %>");
+  const HttpResponse first = Get("/token.asp");
+  const HttpResponse second = Get("/token.asp");
+  EXPECT_EQ(first.body.size(), 32u);
+  EXPECT_NE(first.body, second.body);
+  EXPECT_EQ(SessionCookie(first).find(first.body), std::string::npos);  // not the identifier
+  EXPECT_EQ(Get("/token.asp", "localhost", SessionCookie(first)).body, first.body);
+}
+
 TEST_F(PageServerTest, SessionTimeoutIsTheSettingAndPagesCanChangeIt) {
   folder_.WriteFile("www/timeout.asp",
                     "<%= Session.Timeout %><% Session.Timeout = 5; %>,<%= Session.Timeout %>");

@@ -5,6 +5,8 @@
 namespace quarnix::page_server {
 namespace {
 
+using script_host::ScriptValue;
+
 std::string NewIdentifier() {
   static std::mutex mutex;
   static std::random_device source;  // the kernel's random source
@@ -35,6 +37,7 @@ std::shared_ptr<script_host::SessionState> SessionStore::Open(const std::string&
   }
   RemoveEnded(now);
   auto session = std::make_shared<script_host::SessionState>(NewIdentifier(), timeout_minutes_);
+  session->SetValue(kRequestTokenName, ScriptValue(NewIdentifier()));
   sessions_[Key(site, session->id())] = session;
   *created = true;
   return session;

@@ -3,6 +3,10 @@
 // identifier taken to another site finds nothing there. Identifiers are 128 random bits from
 // the system's random source, as 32 hexadecimal digits. A session that is abandoned or has
 // not been used for its timeout is gone: a request carrying its identifier gets a new one.
+//
+// A new session starts with one value, Session("RequestToken"): another 128 random bits, which
+// pages that change things ask forms to send back, so that no other site can make a visitor's
+// browser post to them (the session cookie alone travels with any request).
 #pragma once
 
 #include <chrono>
@@ -14,6 +18,8 @@
 #include "script_host/session_object.h"
 
 namespace quarnix::page_server {
+
+inline constexpr std::string_view kRequestTokenName = "RequestToken";
 
 class SessionStore {
  public:
