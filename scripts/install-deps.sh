@@ -15,6 +15,7 @@ packages=(
   runit
   duktape-dev
   libcpp-httplib-dev
+  libfcgi-dev nginx curl
 )
 
 missing=()
