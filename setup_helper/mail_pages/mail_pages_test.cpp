@@ -9,7 +9,7 @@
 #include "setup_helper/mail_pages/mail_folders_page.h"
 #include "setup_helper/mail_pages/mail_root_page.h"
 #include "setup_helper/mail_pages/mail_servers_page.h"
-#include "setup_helper/mail_pages/mail_test_fixture.h"
+#include "setup_helper/mail_pages/testing/mail_test_fixture.h"
 #include "shared/system_helpers.h"
 
 namespace quarnix::setup {

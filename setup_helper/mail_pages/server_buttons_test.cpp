@@ -13,7 +13,7 @@
 #include "platform/testing/loopback_server.h"
 #include "platform/ui/scripted_page_runner.h"
 #include "setup_helper/mail_pages/mail_servers_page.h"
-#include "setup_helper/mail_pages/mail_test_fixture.h"
+#include "setup_helper/mail_pages/testing/mail_test_fixture.h"
 #include "shared/server_probes.h"
 
 namespace quarnix::setup {
