@@ -16,6 +16,7 @@
 
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
+#include "platform/testing/scratch_supervisor.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 #include "shared/registry_store.h"
@@ -237,6 +238,37 @@ TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
   EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
   cookie_.clear();
   EXPECT_FALSE(LogIn("Tide+9").empty());
+}
+
+// The whole round in a real browser (admin_component/testing/admin_browser_run.py), with the
+// stand-in mail service QelSMTP under a runit supervisor of the test's own. With
+// QUARNIX_ADMIN_SCREENS set to a folder, the browser saves a screenshot of every page there
+// (scripts/screens_admin.sh).
+TEST_F(AdminSiteTest, InHeadlessChromium) {
+  quarnix::testing::ScratchSupervisor supervisor;
+  supervisor.AddService("QelSMTP", quarnix::testing::kRunsUntilStopped, true, false);
+  supervisor.Start();
+  for (const auto& [name, value] :
+       {std::pair{shared::kServiceDefinitionsFolder, supervisor.definitions()},
+        std::pair{shared::kSupervisedServicesFolder, supervisor.supervised()}}) {
+    ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey, name,
+                                                 value), "");
+  }
+  // The server's pages run as nobody when the test runs as root: they control the service.
+  if (geteuid() == 0) {
+    ASSERT_EQ(Run("chown -R nobody " + ShellQuote(supervisor.definitions()) + " " +
+                  ShellQuote(supervisor.supervised()) + " " + ShellQuote(root_)).status, 0);
+    ASSERT_EQ(Run("chmod o+x " + ShellQuote(supervisor.definitions() + "/..")).status, 0);
+  }
+  const char* screens = std::getenv("QUARNIX_ADMIN_SCREENS");
+  const std::string base = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
+  const quarnix::testing::ProgramOutcome run = Run(
+      "/usr/bin/python3 " + ShellQuote(QUARNIX_ADMIN_BROWSER_RUN) + " " + ShellQuote(base + "QuarnixAdmin/") +
+      " " + ShellQuote("http://blog.example:" + std::to_string(server_->port()) + "/") + " " +
+      ShellQuote(root_ + "/sites/blog") + " " + ShellQuote("Harbour 7") +
+      (screens ? " " + ShellQuote(screens) : std::string()));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("all held"), std::string::npos) << run.out << run.err;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ packages=(
   duktape-dev
   libcpp-httplib-dev
   libfcgi-dev nginx curl
+  chromium chromium-driver python3-selenium
 )
 
 missing=()
