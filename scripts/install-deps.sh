@@ -17,6 +17,7 @@ packages=(
   libcpp-httplib-dev
   libfcgi-dev nginx curl
   chromium chromium-driver python3-selenium
+  wrk php-fpm
 )
 
 missing=()
