@@ -35,7 +35,12 @@ std::shared_ptr<script_host::SessionState> SessionStore::Open(const std::string&
     *created = false;
     return found->second;
   }
-  RemoveEnded(now);
+  // Ended sessions are looked for once a minute, not at every new session: a stream of
+  // cookieless requests (each one a new session) would otherwise scan them all every time.
+  if (now >= next_sweep_) {
+    RemoveEnded(now);
+    next_sweep_ = now + std::chrono::minutes(1);
+  }
   auto session = std::make_shared<script_host::SessionState>(NewIdentifier(), timeout_minutes_);
   session->SetValue(kRequestTokenName, ScriptValue(NewIdentifier()));
   sessions_[Key(site, session->id())] = session;

@@ -37,6 +37,7 @@ class SessionStore {
   const int timeout_minutes_;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<script_host::SessionState>> sessions_;
+  std::chrono::steady_clock::time_point next_sweep_;
 };
 
 }  // namespace quarnix::page_server

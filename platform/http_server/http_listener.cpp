@@ -38,7 +38,8 @@ HttpListener::HttpListener(ListenerSettings settings, Handler handler)
   server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server.set_payload_max_length(settings.max_body_bytes);
   server.set_read_timeout(settings.read_timeout_seconds, 0);
-  server.set_keep_alive_timeout(5);
+  // An open connection holds its worker while it waits for the next request: keep that short.
+  server.set_keep_alive_timeout(1);
   const auto serve = [handler](const httplib::Request& request, httplib::Response& response) {
     HttpRequest exchange;
     exchange.method = request.method;

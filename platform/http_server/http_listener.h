@@ -1,6 +1,7 @@
 // The embedded HTTP server (cpp-httplib): listens on one address and port and hands every
 // request to the handler on a pool of worker threads, so one slow request never holds up the
-// others. Limits are enforced before the handler sees a request: the request line and each
+// others. A worker serves one connection at a time, keeping it for up to 1 s between requests;
+// connections beyond the pool wait for a free worker. Limits are enforced before the handler sees a request: the request line and each
 // header line (8 KiB), the body (a setting; larger ones are answered 413), and a connection
 // that sends nothing for the read time-out is closed.
 #pragma once
