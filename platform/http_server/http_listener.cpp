@@ -40,6 +40,8 @@ HttpListener::HttpListener(ListenerSettings settings, Handler handler)
   server.set_read_timeout(settings.read_timeout_seconds, 0);
   // An open connection holds its worker while it waits for the next request: keep that short.
   server.set_keep_alive_timeout(1);
+  // Answers go out at once, not after the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   const auto serve = [handler](const httplib::Request& request, httplib::Response& response) {
     HttpRequest exchange;
     exchange.method = request.method;
