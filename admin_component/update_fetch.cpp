@@ -134,13 +134,15 @@ void StartUpdateFetch(std::chrono::milliseconds time_limit) {
     std::lock_guard lock(workers_mutex);
     ++workers_running;
   }
+  // The module is unlocked before the worker counts as finished, so that whoever waited for the
+  // workers finds the library unused.
   const auto finished = [] {
+    automation::ModuleUnlock();
     {
       std::lock_guard lock(workers_mutex);
       --workers_running;
     }
     workers_done.notify_all();
-    automation::ModuleUnlock();
   };
   try {
     std::thread([time_limit, finished] {

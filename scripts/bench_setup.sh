@@ -28,3 +28,9 @@ export QUARNIX_REGISTRY=$work/registry.db
 echo "== quarnix-setup --unattended, a whole installation (again over the same one)"
 hyperfine --warmup 2 --runs "$runs" \
   "'$work/install/bin/quarnix-setup' --unattended '$work/answers.ini'"
+
+echo "== quarnix-setup --unattended, a first installation each time"
+cp Examples/ASP/index.htm "$work/skeleton.htm"
+hyperfine --warmup 1 --runs "$runs" \
+  --prepare "rm -rf '$work/registry.db'* '$work/install/Admin.ini' '$work/install/WebSite.ini' '$work/install/WebServer.ini' '$work/applications'; cp '$work/skeleton.htm' '$work/install/Examples/ASP/index.htm'; cp '$work/skeleton.htm' '$work/install/Examples/CF/index.htm'" \
+  "'$work/install/bin/quarnix-setup' --unattended '$work/answers.ini'"

@@ -50,6 +50,11 @@ Response.Write("GetServiceStartup: " + (box.IsError == 0 ? startup.Value : box.E
 ASP
 show sed -n '8,11p' "$install/Admin/act_service.asp"
 page=$install/Admin/act_service.asp
+# A process counts as running once it has stayed up for a second; until then it is starting.
+for _ in $(seq 100); do
+  quarnix-asp "$page" --query "service=QelSMTP" | grep -q "GetServiceStatus: Start" && break
+  sleep 0.1
+done
 show quarnix-asp "$page" --query "service=QelSMTP"
 for action in Stop Start Pause Continue; do
   step "Service control: $action QelSMTP"

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Drives the mail-service pages on a real display, as an administrator would, and checks what
-# they stored: simple mode (the mail root page), then advanced mode through all four pages with
-# a refused value, a Verify, and one Back.
+# they stored: advanced mode through all four pages with a refused value, a Verify and one
+# Back, and (with the driver) simple mode's mail root page first.
 #   drive_mail_pages.sh DRIVER [SCREENS]
+#   drive_mail_pages.sh INSTALLATION
 # DRIVER shows the pages as GetQelSMTPSettings does (setup_helper/mail_pages/
 # mail_pages_view_driver) and prints the stored settings; SCREENS, when given, receives a PNG of
-# every page. Xvfb runs on a free display, with a scratch registry, for the time of the run only.
-# Exit status 77 when Xvfb, xdotool or ImageMagick is missing.
+# every page. INSTALLATION is an installed suite: a copy of it is installed with its
+# bin/quarnix-setup wizard (the password page, the advanced setup page, then the mail-service
+# pages through Quarnix.so's GetQelSMTPSettings). Xvfb runs on a free display, with a scratch
+# registry, for the time of the run only. Exit status 77 when Xvfb, xdotool or ImageMagick is
+# missing.
 set -euo pipefail
-driver=$1
+target=$1
 screens=${2:-}
 for tool in Xvfb xdotool import; do
   command -v "$tool" > /dev/null || { echo "drive_mail_pages.sh: $tool is missing" >&2; exit 77; }
@@ -25,21 +29,23 @@ export QUARNIX_REGISTRY=$scratch/registry.db
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export HOME=$scratch  # FLTK's folder chooser keeps its preferences there
 
-# Xvfb picks a free display number and tells it through the file descriptor.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+# Xvfb picks a free display number and tells it through the file descriptor; -noreset keeps it
+# serving while one program has ended and the next is starting.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$scratch/display")
 
 # The id of a shown window named $1 other than $2, once there is one.
 wait_window() {
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do  # a minute: a loaded machine may start a sanitizer build slowly
     for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
       [ "$id" != "${2:-}" ] && { echo "$id"; return 0; }
     done
     sleep 0.1
   done
   echo "no window named $1 appeared" >&2
+  cat "$scratch"/*.log >&2 || true
   return 1
 }
 
@@ -59,6 +65,17 @@ type_into() {  # window, x, y, text: replaces the edit box's text
   xdotool key ctrl+a
   xdotool type --delay 10 "$4"
 }
+open_list() {  # window, x, y: clicks a drop-down list open and waits for the list's window
+  local before
+  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+  click "$1" "$2" "$3"
+  for _ in $(seq 600); do
+    [ "$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  echo "the list did not open" >&2
+  return 1
+}
 severe() {  # dismisses the "Severe" message box, after a screenshot when asked
   wait_window Severe > /dev/null
   shot "$1"
@@ -77,9 +94,29 @@ expect() {  # log, line
   grep -qxF -- "$2" "$1" || { echo "expected \"$2\" in:" >&2; cat "$1" >&2; exit 1; }
 }
 
+# The stored mail-service settings as NAME=VALUE lines (binary values in hexadecimal).
+stored_settings() {  # quarnix-reg program
+  "$1" query 'HKEY_LOCAL_MACHINE\SOFTWARE\Halvorn\Quarnix' |
+    awk 'NF >= 3 { v = $3; for (i = 4; i <= NF; i++) v = v " " $i; print $1 "=" v } NF == 2 { print $1 "=" }'
+}
+
+if [ -x "$target/bin/quarnix-setup" ]; then
+  # The installer's wizard: the administrator password, no administration pages, then the
+  # mail-service pages.
+  cp -a "$target" "$scratch/install"
+  rm -f "$scratch/install/Admin.ini" "$scratch/install/WebSite.ini" "$scratch/install/WebServer.ini"
+  printf '[Setup]\nApplicationsFolder=%s\n' "$scratch/applications" > "$scratch/answers.ini"
+  "$scratch/install/bin/quarnix-setup" --answers "$scratch/answers.ini" > "$scratch/advanced.log" 2>&1 &
+  driver_pid=$!
+  password=$(wait_window "InstallShield Wizard")
+  type_into "$password" 120 89 "admin-pass"
+  type_into "$password" 120 112 "admin-pass"
+  advanced=$(next_page "$password")
+  first_mail_page=$(next_page "$advanced")  # "No, Thanks"
+else
 # Simple mode, Back disabled: the mail root page.
 mkdir -p "$scratch/inst"
-"$driver" simple 0 "$scratch/inst" > "$scratch/simple.log" 2>&1 &
+"$target" simple 0 "$scratch/inst" > "$scratch/simple.log" 2>&1 &
 driver_pid=$!
 root=$(wait_window "InstallShield Wizard")
 shot mail-1-root "$root"
@@ -91,13 +128,16 @@ expect "$scratch/simple.log" "MailPath=$scratch/mail/QelSMTP/Spool"
 expect "$scratch/simple.log" "MailRecycleBin=$scratch/mail/QelSMTP/RecycleBin"
 expect "$scratch/simple.log" "MailThreads=40"
 expect "$scratch/simple.log" "HostLoggingFields=0,1,2,3,4,5,6,7,8,9"
-expect "$scratch/simple.log" "UserName=[]"
+expect "$scratch/simple.log" "UserName="
 [ -d "$scratch/mail/QelSMTP/Log" ] || { echo "the log folder was not made" >&2; exit 1; }
 
 # Advanced mode, Back enabled.
-"$driver" advanced 1 > "$scratch/advanced.log" 2>&1 &
+"$target" advanced 1 > "$scratch/advanced.log" 2>&1 &
 driver_pid=$!
-folders=$(wait_window "InstallShield Wizard")
+first_mail_page=$(wait_window "InstallShield Wizard")
+fi
+
+folders=$first_mail_page
 type_into "$folders" 189 59 "$scratch/spool"
 type_into "$folders" 125 158 "mailer"
 type_into "$folders" 279 158 "s3cret"
@@ -111,8 +151,7 @@ shot mail-3-delivery "$delivery"
 click "$delivery" 240 204
 severe mail-3-delivery-refused
 type_into "$delivery" 90 94 "10"
-click "$delivery" 153 161              # opens the host logging list below it
-sleep 0.7                              # the list's window must be there to take the click
+open_list "$delivery" 153 161          # the host logging list, below its box
 click "$delivery" 185 197              # its third item, "Complete Logging"
 servers=$(next_page "$delivery")
 
@@ -139,7 +178,12 @@ shot mail-5-host-log "$hostlog"
 click "$hostlog" 240 204
 log=$scratch/advanced.log
 finish "$log"
-expect "$log" "result 0"
+if [ -x "$target/bin/quarnix-setup" ]; then
+  stored_settings "$scratch/install/bin/quarnix-reg" >> "$log"
+  expect "$log" "Quarnix is installed in $scratch/install."
+else
+  expect "$log" "result 0"
+fi
 expect "$log" "MailPath=$scratch/spool"
 expect "$log" "MailRetries=2"
 expect "$log" "MailTimer=10"
@@ -150,7 +194,7 @@ expect "$log" "MailServersInfo=relay.example.net:2525;c.example.net;d.example.ne
 expect "$log" "HostLoggingFields=0,1,2,3,5,6,7,8,9"
 expect "$log" "DeleteHostLogDays=14"
 # The account is stored encrypted: six bytes each, not the typed text.
-grep -qE '^UserName=\[([0-9a-f]{2} ){5}[0-9a-f]{2}\]$' "$log" || { cat "$log" >&2; exit 1; }
-grep -qE '^Password=\[([0-9a-f]{2} ){5}[0-9a-f]{2}\]$' "$log" || { cat "$log" >&2; exit 1; }
+grep -qE '^UserName=[0-9a-f]{12}$' "$log" || { cat "$log" >&2; exit 1; }
+grep -qE '^Password=[0-9a-f]{12}$' "$log" || { cat "$log" >&2; exit 1; }
 ! grep -q "mailer\|s3cret" "$log"
 cat "$log"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real setup wizard under Xvfb with xdotool, as an administrator would: the
 # password page (first a too-short password and its "Severe" message, then a good one), the
-# advanced setup page ("Yes, Please"), the virtual directory page (the default names).
+# advanced setup page ("Yes, Please"), the virtual directory page (the default names), then
+# Next on each of the four mail-service pages.
 #   drive_setup_wizard.sh INSTALL SCRATCH PASSWORD [SCREENS]
 # INSTALL holds the installed suite whose bin/quarnix-setup runs, with the registry named by
 # QUARNIX_REGISTRY; SCRATCH receives the answer file, the start-menu folder and the log;
@@ -82,6 +83,15 @@ click "$advanced" 240 204
 names=$(wait_window "InstallShield Wizard" "$advanced")
 shot setup-5-virtual-directories
 click "$names" 240 204
+
+# The four mail-service pages follow, each left with what it shows on opening
+# (scripts/drive_mail_pages.sh types into them, goes Back and checks what they store).
+previous=$names
+for _ in 1 2 3 4; do
+  mail_page=$(wait_window "InstallShield Wizard" "$previous")
+  click "$mail_page" 240 204
+  previous=$mail_page
+done
 
 wait "$setup_pid"
 status=$?

@@ -149,6 +149,7 @@ const Case kCases[] = {
     {"complete with a mail service that hangs its output open and writes megabytes",
      {"QelSMTP"},
      [](ScratchInstallation& install) {
+       install.SetQuietLimit(2);
        std::ofstream(install.Path("Services/QelSMTPService"))
            << "#!/bin/sh\nhead -c 3000000 /dev/zero\n"
               "[ \"$1\" = -stop ] && { sleep 8 & }\nexit 0\n";

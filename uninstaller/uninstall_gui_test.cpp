@@ -50,7 +50,9 @@ class VirtualDisplay {
       name_ = ":" + std::to_string(number);
       break;
     }
-    Shell("Xvfb " + name_ + " -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & echo $! >'" +
+    // -noreset: a client that only checks the display, then ends, must not reset the server
+    // under the program that connects next.
+    Shell("Xvfb " + name_ + " -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 & echo $! >'" +
           temp_.Join("xvfb.pid") + "'");
     setenv("DISPLAY", name_.c_str(), 1);
     ready_ = Eventually([] { return Shell("xdotool getdisplaygeometry >/dev/null 2>&1") == 0; });

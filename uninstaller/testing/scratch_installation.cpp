@@ -48,7 +48,6 @@ ScratchInstallation::ScratchInstallation(const std::vector<std::string>& compone
   folder_ = root_ + "/install";
   outside_ = root_ + "/outside";
   programs_ = root_ + "/programs";
-  setenv("QUARNIX_COMMAND_QUIET_SECONDS", "2", 1);
 
   temp_.WriteFile("outside/keep.txt", "keep");
   temp_.WriteFile("programs/Quarnix/Uninstall.desktop", "[Desktop Entry]\n");
@@ -84,6 +83,10 @@ ScratchInstallation::ScratchInstallation(const std::vector<std::string>& compone
 }
 
 ScratchInstallation::~ScratchInstallation() { unsetenv("QUARNIX_COMMAND_QUIET_SECONDS"); }
+
+void ScratchInstallation::SetQuietLimit(int seconds) const {
+  setenv("QUARNIX_COMMAND_QUIET_SECONDS", std::to_string(seconds).c_str(), 1);
+}
 
 void ScratchInstallation::AddComponent(const std::string& name) {
   const std::string library = Path("DLLs/" + name + ".so");

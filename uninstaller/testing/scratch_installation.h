@@ -37,6 +37,9 @@ class ScratchInstallation {
   static bool VendorValueExists(std::string_view name);
   static std::string VendorDword(std::string_view name);
 
+  // How long a command's output may stay silent before the plan goes on (the process's own
+  // setting, so the programs a test starts see it too); cleared with the installation.
+  void SetQuietLimit(int seconds) const;
   void SetVendorString(std::string_view name, std::string_view value) const;
   void SetVendorDword(std::string_view name, std::string_view value) const;
   void RemoveVendorValue(std::string_view name) const;

@@ -2,8 +2,8 @@
 // test (scripts/drive_mail_pages.sh) that types and clicks through them:
 //   mail_pages_view_driver simple|advanced BACK_ENABLED [INSTALLATION_PATH]
 // The installer's InstallationPath is written first when given. Prints the walk's result and
-// then every mail-service setting as stored: texts as they are, numbers in decimal, the
-// encrypted values as hexadecimal bytes.
+// then every mail-service setting as stored, as quarnix-reg shows them: texts as they are,
+// numbers in decimal, the encrypted values as hexadecimal bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,7 +26,6 @@ std::string Hex(std::string_view bytes) {
   static const char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (const unsigned char byte : bytes) {
-    if (!hex.empty()) hex += ' ';
     hex += kDigits[byte >> 4];
     hex += kDigits[byte & 15];
   }
@@ -44,7 +43,7 @@ void PrintSetting(std::string_view name) {
   if (value.type == 4 && platform::DwordOfData(value.data, &number)) {
     shown = std::to_string(number);
   } else if (value.type == 3) {
-    shown = "[" + Hex(value.data) + "]";
+    shown = Hex(value.data);
   } else {
     shown = platform::TextOfStringData(value.data);
   }
