@@ -105,8 +105,7 @@ class AdminPagesTest : public ::testing::Test {
                   " --value InstallationPath --type REG_SZ --data " + ShellQuote(root_)).status, 0);
     ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
                   " --value EnableSentrel --type REG_DWORD --data 1").status, 0);
-    std::filesystem::create_directories(root_ + "/Admin");
-    std::filesystem::copy_file(InstalledPath("Admin/index.asp"), root_ + "/Admin/index.asp");
+    std::filesystem::copy(InstalledPath("Admin"), root_ + "/Admin");
     folder_.WriteFile("Admin.ini", "[Settings]\r\nInstalled=QelZIP\r\nApplied=QelZIP\r\n");
     folder_.WriteFile("WebSite.ini", "[Path]\r\nshop=" + root_ + "/sites/shop\r\n"
                                      "[Security]\r\nshop=QelZIP\r\n[shop]\r\nQelZIP=List\r\n");
@@ -175,7 +174,9 @@ TEST_F(AdminPagesTest, TheSamePagesOutsideTheAdminFolderAreRefusedOnEveryMember)
   StorePassword("x");
   folder_.WriteFile("Admin/act_every.asp", kEveryMethodPage);
   folder_.WriteFile("sites/shop/act_every.asp", kEveryMethodPage);
-  std::filesystem::copy_file(root_ + "/Admin/index.asp", root_ + "/sites/shop/index.asp");
+  for (const char* file : {"index.asp", "admin.inc"}) {
+    std::filesystem::copy_file(root_ + "/Admin/" + file, root_ + "/sites/shop/" + file);
+  }
 
   const ProgramOutcome inside = Page("Admin/act_every.asp");
   const ProgramOutcome outside = Page("sites/shop/act_every.asp");

@@ -26,7 +26,10 @@ class UpdateNoticePageTest : public ::testing::Test {
     root_ = std::filesystem::canonical(folder_.path()).string();
     setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
     std::filesystem::create_directories(root_ + "/Admin");
-    std::filesystem::copy_file(quarnix::testing::InstalledPath("Admin/index.asp"), root_ + "/Admin/index.asp");
+    for (const char* file : {"index.asp", "admin.inc"}) {
+      std::filesystem::copy_file(quarnix::testing::InstalledPath("Admin/") + file,
+                                 root_ + "/Admin/" + file);
+    }
     ASSERT_TRUE(Run(Program("regsvr32") + " -s " +
                   Quoted(quarnix::testing::InstalledPath("DLLs/QelQuarnixBox.so"))));
     AddValue("InstallationPath", "REG_SZ", root_);
@@ -69,7 +72,9 @@ TEST_F(UpdateNoticePageTest, AWrongPasswordStillFilesTheUpdateNotices) {
 TEST_F(UpdateNoticePageTest, APageOutsideTheAdminFolderStartsNoFetch) {
   folder_.WriteFile("Admin.ini", "[Settings]\r\nInstalled=QelZIP\r\n");
   std::filesystem::create_directories(root_ + "/sites/shop");
-  std::filesystem::copy_file(root_ + "/Admin/index.asp", root_ + "/sites/shop/index.asp");
+  for (const char* file : {"index.asp", "admin.inc"}) {
+    std::filesystem::copy_file(root_ + "/Admin/" + file, root_ + "/sites/shop/" + file);
+  }
   ASSERT_TRUE(Run(Program("quarnix-asp") + " " + Quoted(root_ + "/sites/shop/index.asp") +
                   " --form LoginPassword=wrong"));
   EXPECT_NE(folder_.ReadFile("stdout").find("Login failed: Sorry"), std::string::npos)

@@ -58,4 +58,22 @@ std::vector<FormField> ParseFormData(std::string_view text) {
   return fields;
 }
 
+std::vector<FormField> ParseCookieHeader(std::string_view header) {
+  std::vector<FormField> fields;
+  while (!header.empty()) {
+    const std::size_t semicolon = header.find(';');
+    const std::string_view pair = platform::TrimView(header.substr(0, semicolon));
+    header = semicolon == std::string_view::npos ? std::string_view() : header.substr(semicolon + 1);
+    const std::size_t equals = pair.find('=');
+    if (pair.empty() || equals == std::string_view::npos) continue;
+    const std::string name = AsText(UrlDecode(platform::TrimView(pair.substr(0, equals))));
+    bool seen = false;
+    for (const FormField& existing : fields) seen = seen || platform::EqualsNoCase(existing.name, name);
+    if (!seen && !name.empty()) {
+      fields.push_back({name, {AsText(UrlDecode(platform::TrimView(pair.substr(equals + 1))))}});
+    }
+  }
+  return fields;
+}
+
 }  // namespace quarnix::script_host

@@ -19,4 +19,8 @@ std::vector<FormField> ParseFormData(std::string_view text);
 
 std::string UrlDecode(std::string_view text);
 
+// A Cookie header ("a=1; b=x%20y") as Request.Cookies reads it: pairs separated by ";",
+// names and values trimmed of blanks and url-decoded, one value per name (the first sent).
+std::vector<FormField> ParseCookieHeader(std::string_view header);
+
 }  // namespace quarnix::script_host

@@ -61,14 +61,23 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
   platform::PageScope context(page_path);
   {
     platform::ScriptEngine engine(run.time_limit);
-    RequestData request{page_path, VirtualPathOf(root, page_path), root, run.query, run.has_form,
-                        run.form};
+    RequestData request = run.request;
+    request.path_translated = page_path;
+    request.script_name =
+        run.script_name.empty() ? VirtualPathOf(root, page_path) : run.script_name;
+    request.root = root;
+    request.query = run.query;
+    request.has_form = run.has_form;
+    request.form = run.form;
     auto response = std::make_shared<ResponseObject>(sink, engine, page.blocks);
     engine.SetGlobal("Response", ScriptValue(response));
     engine.SetGlobal("Request", ScriptValue(std::make_shared<RequestObject>(request)));
     engine.SetGlobal("Server",
                      ScriptValue(std::make_shared<ServerObject>(engine, root, page_folder)));
     engine.SetGlobal("Enumerator", ScriptValue(std::make_shared<EnumeratorConstructor>()));
+    if (run.session) {
+      engine.SetGlobal("Session", ScriptValue(std::make_shared<SessionObject>(run.session)));
+    }
     const ScriptOutcome outcome = engine.Run(page.program);
     response->Finish();
     result = Outcome(outcome, page, engine.time_limit());

@@ -1,6 +1,6 @@
 // Runs one .asp page as a web server's script host would: compiles it, sets the page's object
 // context for this thread (so components see PATH_TRANSLATED), gives the script Server,
-// Request, Response and Enumerator, runs it within its time limit, and streams the response to
+// Request, Response, Enumerator and (with a session) Session, runs it within its time limit, and streams the response to
 // the sink. When the page ends, every object it created is released and component libraries
 // that say they can go (DllCanUnloadNow) are unloaded.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "script_host/request_object.h"
 #include "script_host/response_object.h"
+#include "script_host/session_object.h"
 
 namespace quarnix::script_host {
 
@@ -20,6 +21,11 @@ struct PageRun {
   bool has_form = false;
   std::string form;
   std::chrono::duration<double> time_limit{30};
+  // Set by a web server: the page's virtual path when it is not the path below `root` (a
+  // page of a virtual directory), the rest of the request, and the visitor's session.
+  std::string script_name;
+  RequestData request;  // method, host, remote address, https, cookies
+  std::shared_ptr<SessionState> session;
 };
 
 struct PageResult {

@@ -141,14 +141,20 @@ class RequestCollection : public PageObject {
 namespace {
 
 std::vector<FormField> ServerVariables(const RequestData& data) {
+  const std::string method = !data.method.empty() ? data.method : data.has_form ? "POST" : "GET";
   std::vector<FormField> variables = {
       {"PATH_TRANSLATED", {data.path_translated}},
       {"SCRIPT_NAME", {data.script_name}},
       {"PATH_INFO", {data.script_name}},
       {"APPL_PHYSICAL_PATH", {data.root == "/" ? "/" : data.root + "/"}},
-      {"REQUEST_METHOD", {data.has_form ? "POST" : "GET"}},
+      {"REQUEST_METHOD", {method}},
       {"QUERY_STRING", {data.query}},
       {"CONTENT_LENGTH", {std::to_string(data.has_form ? data.form.size() : 0)}},
+      {"HTTP_HOST", {data.host}},
+      {"SERVER_NAME", {data.server_name}},
+      {"REMOTE_ADDR", {data.remote_addr}},
+      {"HTTPS", {data.https ? "on" : "off"}},
+      {"HTTP_COOKIE", {data.cookie_header}},
   };
   if (data.has_form) {
     variables.push_back({"CONTENT_TYPE", {"application/x-www-form-urlencoded"}});
@@ -163,12 +169,15 @@ RequestObject::RequestObject(const RequestData& data)
                                                         ParseFormData(data.query), data.query)),
       form_(std::make_shared<RequestCollection>(
           "Request.Form", ParseFormData(data.has_form ? data.form : ""), data.form)),
+      cookies_(std::make_shared<RequestCollection>(
+          "Request.Cookies", ParseCookieHeader(data.cookie_header), data.cookie_header)),
       server_variables_(std::make_shared<RequestCollection>(
           "Request.ServerVariables", ServerVariables(data), std::nullopt)) {}
 
 ScriptValue RequestObject::Get(std::string_view name) {
   if (platform::EqualsNoCase(name, "QueryString")) return ScriptValue(query_string_);
   if (platform::EqualsNoCase(name, "Form")) return ScriptValue(form_);
+  if (platform::EqualsNoCase(name, "Cookies")) return ScriptValue(cookies_);
   if (platform::EqualsNoCase(name, "ServerVariables")) return ScriptValue(server_variables_);
   if (platform::EqualsNoCase(name, "Item")) return ScriptValue::Method(kItem);
   Unsupported("Request", name);
@@ -176,7 +185,7 @@ ScriptValue RequestObject::Get(std::string_view name) {
 
 ScriptValue RequestObject::Call(std::span<const ScriptValue> args) {
   const std::string name = args.empty() ? "" : PageText(args[0]);
-  for (const auto& collection : {query_string_, form_, server_variables_}) {
+  for (const auto& collection : {query_string_, form_, cookies_, server_variables_}) {
     if (const FormField* field = collection->Find(name)) {
       return ScriptValue(std::make_shared<StringList>(field->values));
     }

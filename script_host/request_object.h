@@ -1,6 +1,6 @@
-// The Request object of a page run from the command line: QueryString and Form from the texts
-// given (url-decoded), ServerVariables for the page, and Request(name) looking in QueryString,
-// then Form, then ServerVariables. As in ASP, an item is a list of values whose text is the
+// The Request object of a page: QueryString and Form from the texts given (url-decoded),
+// Cookies from the request's Cookie header, ServerVariables for the page, and Request(name)
+// looking in QueryString, then Form, then Cookies, then ServerVariables. As in ASP, an item is a list of values whose text is the
 // values joined by ", " (a name given twice), and a missing item's text is "undefined"; a
 // collection's own text is its raw data, its Count, Item(name or index) and Key(index) work
 // as in ASP, and an Enumerator walks its names.
@@ -22,6 +22,13 @@ struct RequestData {
   std::string query;            // the raw query string
   bool has_form = false;        // a POST with this url-encoded body
   std::string form;
+  // What a web server adds; a page run from the command line leaves them empty.
+  std::string method;         // empty: POST with a form, else GET
+  std::string host;           // the Host header
+  std::string server_name;    // the host name without its port
+  std::string remote_addr;
+  bool https = false;
+  std::string cookie_header;  // the Cookie header as sent
 };
 
 class RequestCollection;
@@ -37,6 +44,7 @@ class RequestObject : public PageObject {
  private:
   std::shared_ptr<RequestCollection> query_string_;
   std::shared_ptr<RequestCollection> form_;
+  std::shared_ptr<RequestCollection> cookies_;
   std::shared_ptr<RequestCollection> server_variables_;
 };
 

@@ -21,6 +21,7 @@ constexpr Member kMembers[] = {
     {"Write", kWrite},     {"WriteBlock", kWriteBlock}, {"End", kEnd},
     {"Redirect", kRedirect}, {"Flush", kFlush},         {"Clear", kClear},
     {"AddHeader", kAddHeader}, {"Status", -1},          {"ContentType", -1},
+    {"Cookies", -1},
 };
 
 std::string HtmlAttribute(std::string_view text) {
@@ -39,6 +40,7 @@ ScriptValue ResponseObject::Get(std::string_view name) {
   for (const Member& member : kMembers) {
     if (!platform::EqualsNoCase(member.name, name)) continue;
     if (member.method >= 0) return ScriptValue::Method(member.method);
+    if (platform::EqualsNoCase(name, "Cookies")) return ScriptValue(cookies_);
     return ScriptValue(platform::EqualsNoCase(name, "Status") ? head_.status : head_.content_type);
   }
   throw ScriptError("Response." + std::string(name) + ": Object doesn't support this property or method",
@@ -52,7 +54,19 @@ void ResponseObject::Put(std::string_view name, const ScriptValue& value) {
                       automation::DISP_E_UNKNOWNNAME);
   }
   RequireHeadNotSent(name);
-  (status ? head_.status : head_.content_type) = PageText(value);
+  (status ? head_.status : head_.content_type) = HeaderText(name, value);
+}
+
+std::string ResponseObject::HeaderText(std::string_view member, const ScriptValue& value) {
+  std::string text = PageText(value);
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) {
+      throw ScriptError("Response." + std::string(member) +
+                            ": a header may not hold line breaks or control characters",
+                        automation::E_INVALIDARG);
+    }
+  }
+  return text;
 }
 
 void ResponseObject::RequireHeadNotSent(std::string_view member) const {
@@ -106,7 +120,8 @@ ScriptValue ResponseObject::CallMethod(int id, std::span<const ScriptValue> args
       break;
     case kAddHeader:
       RequireHeadNotSent("AddHeader");
-      head_.headers.emplace_back(PageText(first), args.size() > 1 ? PageText(args[1]) : "");
+      head_.headers.emplace_back(HeaderText("AddHeader", first),
+                                 HeaderText("AddHeader", args.size() > 1 ? args[1] : none));
       break;
     default:
       break;
@@ -132,6 +147,9 @@ void ResponseObject::Append(std::string_view bytes) {
 
 void ResponseObject::Flush() {
   if (!head_sent_) {
+    for (std::string& cookie : cookies_->SetCookieHeaders()) {
+      head_.headers.emplace_back("Set-Cookie", std::move(cookie));
+    }
     sink_.BeginBody(head_);
     head_sent_ = true;
   }

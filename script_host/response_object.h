@@ -2,7 +2,9 @@
 // page's output is never held whole), plus the status line and headers a server sends before
 // the body. Response.End stops the page; Response.Redirect answers "302 Object moved" with the
 // location, replacing whatever was still buffered, and stops the page. Once the body has
-// begun, headers can no longer change (the "HTTP headers are already written" error).
+// begun, headers can no longer change (the "HTTP headers are already written" error). Header
+// names and values, the status and the content type may not hold line breaks or other control
+// characters (a page echoing visitors' input must not be able to add headers).
 #pragma once
 
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "platform/script_engine/script_engine.h"
 #include "script_host/page_object.h"
+#include "script_host/response_cookies.h"
 
 namespace quarnix::script_host {
 
@@ -46,6 +49,7 @@ class ResponseObject : public PageObject {
   void Append(std::string_view bytes);
   void Flush();
   void RequireHeadNotSent(std::string_view member) const;
+  static std::string HeaderText(std::string_view member, const ScriptValue& value);
 
   ResponseSink& sink_;
   platform::ScriptEngine& engine_;
@@ -54,6 +58,7 @@ class ResponseObject : public PageObject {
   bool head_sent_ = false;
   bool ended_ = false;
   std::string buffer_;
+  std::shared_ptr<ResponseCookies> cookies_ = std::make_shared<ResponseCookies>();
 };
 
 }  // namespace quarnix::script_host

@@ -21,7 +21,7 @@ show quarnix-asp "$install/Admin/index.asp" --form "LoginPassword=harbour+7"
 show quarnix-asp "$install/Admin/index.asp" --form "LoginPassword=Harbour+7"
 
 step "The same page copied into a site's folder is refused by the administration gate"
-cp "$install/Admin/index.asp" "$sites/blog/index.asp"
+cp "$install/Admin/index.asp" "$install/Admin/admin.inc" "$sites/blog/"
 show quarnix-asp "$sites/blog/index.asp" --form "LoginPassword=Harbour+7"
 
 step "A policy change through the component turns a refused QelZIP call into an allowed one"

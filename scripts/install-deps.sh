@@ -14,6 +14,10 @@ packages=(
   xdotool x11-apps imagemagick
   runit
   duktape-dev
+  libcpp-httplib-dev
+  libfcgi-dev nginx curl
+  chromium chromium-driver python3-selenium
+  wrk php-fpm
 )
 
 missing=()

@@ -1,9 +1,11 @@
 #include "platform/account/account.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <vector>
 
@@ -30,6 +32,26 @@ int GetComputerName(std::string* name) {
   if (::gethostname(buffer, sizeof buffer - 1) != 0) return LastErrorCode();
   *name = buffer;
   return kErrorSuccess;
+}
+
+}  // namespace quarnix::platform
+
+namespace quarnix::platform {
+
+std::string LeaveRootForUser(std::string_view user) {
+  if (geteuid() != 0 && getuid() != 0) return "";
+  const std::string name(user);
+  const passwd* entry = getpwnam(name.c_str());
+  if (entry == nullptr) return "the user " + name + " does not exist";
+  if (entry->pw_uid == 0) return "the user " + name + " is root; name an unprivileged user";
+  const uid_t uid = entry->pw_uid;
+  const gid_t gid = entry->pw_gid;
+  if (setgroups(1, &gid) != 0 || setgid(gid) != 0 || setuid(uid) != 0) {
+    return "cannot become the user " + name + ": " + std::strerror(errno);
+  }
+  // Dropping must be for good: root must be out of reach now.
+  if (setuid(0) == 0) return "root privileges could not be given up";
+  return "";
 }
 
 }  // namespace quarnix::platform

@@ -1,0 +1,275 @@
+// The administration pages served by quarnix-web from the installation's Admin folder (the
+// QuarnixAdmin virtual directory), driven over HTTP as a browser would: the login, the session
+// check on every page, the token on every act_ page, a site added and allowed List only (a
+// QelZIP page of that site is then refused for Zip and allowed for List), name and folder
+// clashes reported, everything echoed HTML-encoded, the password changed, the log-out.
+#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
+#include "platform/testing/scratch_supervisor.h"
+#include "platform/testing/server_process.h"
+#include "platform/testing/temp_folder.h"
+#include "shared/registry_store.h"
+#include "shared/secret_cipher.h"
+#include "shared/vendor_key.h"
+
+namespace quarnix {
+namespace {
+
+using quarnix::testing::InstalledPath;
+using quarnix::testing::ShellQuote;
+
+constexpr const char* kZipPage =
+    "<% var zip = Server.CreateObject('QelZIP.ZIP'); zip.ZipFile = Server.MapPath('a.zip');"
+    " if (Request.QueryString('op') == 'zip') { zip.CreateNew = 1; zip.AddFolder(Server.MapPath('in'));"
+    " zip.Zip(); } else { zip.List(); } %><%= zip.IsError %>:<%= zip.ErrorReason %>";
+
+class AdminSiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::canonical(folder_.path()).string();
+    setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
+    const std::string vendor = ShellQuote(std::string(shared::kVendorKeyPath));
+    for (const char* library : {"DLLs/QelQuarnixBox.so", "DLLs/QelZIP.so"}) {
+      ASSERT_EQ(Run(Program("regsvr32") + " -s " + ShellQuote(InstalledPath(library))).status, 0);
+    }
+    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
+                  " --value InstallationPath --type REG_SZ --data " + ShellQuote(root_)).status, 0);
+    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
+                  " --value EnableSentrel --type REG_DWORD --data 1").status, 0);
+    std::filesystem::copy(InstalledPath("Admin"), root_ + "/Admin");
+    folder_.WriteFile("Admin.ini",
+                      "[Settings]\r\nInstalled=QelZIP\r\nApplied=QelZIP\r\n"
+                      "[AllMethods]\r\nQelZIP=All, Delete, Extract, List , UnZip, Zip\r\n");
+    folder_.WriteFile("WebSite.ini", "[Path]\r\nshop=" + root_ + "/sites/shop\r\n"
+                                     "[Security]\r\nshop=QelZIP\r\n[shop]\r\nQelZIP=All\r\n");
+    folder_.WriteFile("WebServer.ini", "[Sites]\nblog.example=" + root_ + "/sites/blog\n"
+                                       "[VirtualDirectories]\nQuarnixAdmin=" + root_ + "/Admin\n");
+    folder_.WriteFile("sites/blog/zip.asp", kZipPage);
+    folder_.WriteFile("sites/blog/in/a.txt", "a");
+    folder_.WriteFile("sites/shop/index.htm", "shop");
+    StorePassword("Harbour 7");
+    // Started as root, the server becomes nobody, who must read and write the installation.
+    if (geteuid() == 0) {
+      ASSERT_EQ(Run("chown -R nobody " + ShellQuote(root_)).status, 0);
+      chmod(folder_.path().c_str(), 0755);
+    }
+    server_ = std::make_unique<quarnix::testing::ServerProcess>(
+        std::vector<std::string>{InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
+                                 "--installation", root_},
+        std::vector<std::string>{}, root_ + "/server.log");
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+  }
+  void TearDown() override {
+    client_.reset();
+    server_.reset();
+    unsetenv("QUARNIX_REGISTRY");
+  }
+
+  static std::string Program(const char* name) {
+    return ShellQuote(InstalledPath(std::string("bin/") + name));
+  }
+  quarnix::testing::ProgramOutcome Run(const std::string& command_line) {
+    return quarnix::testing::RunProgram(folder_, command_line);
+  }
+  static void StorePassword(std::string password) {
+    ASSERT_EQ(shared::SecretCipher::Encrypt(shared::SecretProfile::AdminPasswordKey, &password), "");
+    ASSERT_EQ(shared::RegistryStore::WriteBinary(shared::kVendorRoot, shared::kVendorKey,
+                                                 shared::kLoginPassword, password),
+              "");
+  }
+
+  // A request with the visitor's session cookie, which the first answer gives.
+  httplib::Result Get(const std::string& page) {
+    httplib::Result result = client_->Get(page, {{"Cookie", cookie_}});
+    Remember(result);
+    return result;
+  }
+  // A page of a hosted site, whose cookies are that site's own.
+  std::string SiteBody(const std::string& page, const std::string& host) {
+    const httplib::Result result = client_->Get(page, {{"Host", host}});
+    return result ? result->body : "no answer";
+  }
+  httplib::Result Post(const std::string& page, const std::string& form) {
+    httplib::Result result =
+        client_->Post(page, {{"Cookie", cookie_}}, form, "application/x-www-form-urlencoded");
+    Remember(result);
+    return result;
+  }
+  void Remember(const httplib::Result& result) {
+    if (!result) return;
+    const std::string set = result->get_header_value("Set-Cookie");
+    if (set.rfind("QUARNIXSESSIONID=", 0) == 0) cookie_ = set.substr(0, set.find(';'));
+  }
+  // The token the page's forms carry.
+  static std::string TokenOf(const std::string& page) {
+    const std::string marker = "name=\"Token\" value=\"";
+    const std::size_t at = page.find(marker);
+    return at == std::string::npos ? "" : page.substr(at + marker.size(), 32);
+  }
+  std::string LogIn(const std::string& password) {
+    const auto login = Post("/QuarnixAdmin/index.asp", "LoginPassword=" + password);
+    EXPECT_TRUE(login && login->status == 302) << (login ? login->body : "no answer");
+    const auto sites = Get("/QuarnixAdmin/dsp_sites.asp");
+    EXPECT_TRUE(sites && sites->status == 200);
+    return sites ? TokenOf(sites->body) : "";
+  }
+  std::string Notice(const std::string& page) {
+    const auto shown = Get(page);
+    if (!shown) return "";
+    const std::size_t at = shown->body.find("<p class=\"notice\" id=\"notice\">");
+    if (at == std::string::npos) return "";
+    const std::size_t start = shown->body.find('>', at) + 1;
+    return shown->body.substr(start, shown->body.find("</p>", start) - start);
+  }
+
+  quarnix::testing::TempFolder folder_;
+  std::string root_;
+  std::unique_ptr<quarnix::testing::ServerProcess> server_;
+  std::unique_ptr<httplib::Client> client_;
+  std::string cookie_;
+};
+
+TEST_F(AdminSiteTest, PagesNeedTheLoginAndActionsTheToken) {
+  for (const char* page : {"dsp_sites.asp", "dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp",
+                           "dsp_password.asp", "act_site.asp"}) {
+    SCOPED_TRACE(page);
+    const auto answer = Get(std::string("/QuarnixAdmin/") + page);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 302);
+    EXPECT_EQ(answer->get_header_value("Location"), "index.asp");
+  }
+  const auto wrong = Post("/QuarnixAdmin/index.asp", "LoginPassword=harbour+7");
+  ASSERT_TRUE(wrong);
+  EXPECT_NE(wrong->body.find("Login failed: Invalid login password"), std::string::npos);
+  const std::string token = LogIn("Harbour+7");
+  ASSERT_EQ(token.size(), 32u);
+  // Without the token, with a wrong one, or as a GET: refused, nothing written.
+  const std::string site = "IsNew=1&SiteName=evil&SitePath=" + root_ + "/sites/evil";
+  for (const std::string& form : {site, site + "&Token=0123456789abcdef0123456789abcdef"}) {
+    const auto refused = Post("/QuarnixAdmin/act_site.asp", form);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+  }
+  EXPECT_EQ(Get("/QuarnixAdmin/act_site.asp?" + site + "&Token=" + token)->status, 403);
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini").find("evil"), std::string::npos);
+  // A cookie made up by a visitor is no session with a login.
+  cookie_ = "QUARNIXSESSIONID=00000000000000000000000000000000";
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
+}
+
+TEST_F(AdminSiteTest, AddsASiteAllowedListOnlyAndTheSentrelHoldsItToThat) {
+  std::string token = LogIn("Harbour+7");
+  const std::string add = "/QuarnixAdmin/act_site.asp";
+  // A folder inside another site's, then a taken name: WriteChecked's messages are shown.
+  ASSERT_EQ(Post(add, "Token=" + token + "&IsNew=1&SiteName=blog&SitePath=" + root_ +
+                          "/sites/shop/blog")->status, 302);
+  EXPECT_NE(Notice("/QuarnixAdmin/dsp_sites.asp").find("shop"), std::string::npos);
+  ASSERT_EQ(Post(add, "Token=" + token + "&IsNew=1&SiteName=shop&SitePath=" + root_ +
+                          "/sites/other")->status, 302);
+  EXPECT_NE(Notice("/QuarnixAdmin/dsp_sites.asp").find("shop"), std::string::npos);
+
+  ASSERT_EQ(Post(add, "Token=" + token + "&IsNew=1&SiteName=blog&SitePath=" + root_ +
+                          "/sites/blog&Components=QelZIP&Methods_QelZIP=List")->status, 302);
+  EXPECT_EQ(Notice("/QuarnixAdmin/dsp_sites.asp"), "The site blog is added.");
+  const std::string policy = folder_.ReadFile("WebSite.ini");
+  EXPECT_NE(policy.find("blog=" + root_ + "/sites/blog"), std::string::npos) << policy;
+  EXPECT_NE(policy.find("[blog]\r\nQelZIP=List"), std::string::npos) << policy;
+
+  EXPECT_EQ(SiteBody("/zip.asp?op=zip", "blog.example"),
+            "1:Please contact your hosting administrator, as you are not allowed to use Zip "
+            "method of QelZIP component");
+  // List passes the Sentrel; the archive is only missing.
+  EXPECT_EQ(SiteBody("/zip.asp", "blog.example"), "1:Please specify the valid ZIP file name");
+
+  // Allowing Zip as well lets the page make the archive, which List then reads.
+  ASSERT_EQ(Post(add, "Token=" + token + "&IsNew=0&SiteName=blog&SitePath=" + root_ +
+                          "/sites/blog&Components=QelZIP&Methods_QelZIP=List&Methods_QelZIP=Zip")
+                ->status, 302);
+  EXPECT_EQ(SiteBody("/zip.asp?op=zip", "blog.example"), "0:");
+  EXPECT_EQ(SiteBody("/zip.asp", "blog.example"), "0:");
+
+  // Removing the site takes all three of its entries.
+  ASSERT_EQ(Post("/QuarnixAdmin/act_site_delete.asp", "Token=" + token + "&SiteName=blog")->status,
+            302);
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini").find("blog"), std::string::npos);
+}
+
+TEST_F(AdminSiteTest, EverythingEchoedIsEncoded) {
+  const std::string token = LogIn("Harbour+7");
+  ASSERT_EQ(Post("/QuarnixAdmin/act_site.asp",
+                 "Token=" + token + "&IsNew=1&SiteName=%3Cscript%3Ealert(1)%3C%2Fscript%3E"
+                 "&SitePath=%2Fsrv%2F%22%3E%3Cimg+src%3Dx%3E")->status, 302);
+  const auto sites = Get("/QuarnixAdmin/dsp_sites.asp");
+  ASSERT_TRUE(sites);
+  EXPECT_EQ(sites->body.find("<script>"), std::string::npos);
+  EXPECT_EQ(sites->body.find("<img"), std::string::npos);
+  EXPECT_NE(sites->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+}
+
+TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
+  std::string token = LogIn("Harbour+7");
+  ASSERT_EQ(Post("/QuarnixAdmin/act_password.asp",
+                 "Token=" + token + "&OldPassword=wrong&NewPassword=b&ConfirmPassword=b")->status,
+            302);
+  EXPECT_EQ(Notice("/QuarnixAdmin/dsp_password.asp"), "Invalid old login password");
+  ASSERT_EQ(Post("/QuarnixAdmin/act_password.asp",
+                 "Token=" + token +
+                     "&OldPassword=Harbour+7&NewPassword=Tide+9&ConfirmPassword=Tide+9")->status,
+            302);
+  EXPECT_EQ(Notice("/QuarnixAdmin/dsp_password.asp"), "The password is changed.");
+  for (const char* page : {"dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp"}) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(Get(std::string("/QuarnixAdmin/") + page)->status, 200);
+  }
+  const auto out = Post("/QuarnixAdmin/act_logout.asp", "Token=" + token);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->status, 302);
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
+  cookie_.clear();
+  EXPECT_FALSE(LogIn("Tide+9").empty());
+}
+
+// The whole round in a real browser (admin_component/testing/admin_browser_run.py), with the
+// stand-in mail service QelSMTP under a runit supervisor of the test's own. With
+// QUARNIX_ADMIN_SCREENS set to a folder, the browser saves a screenshot of every page there
+// (scripts/screens_admin.sh).
+TEST_F(AdminSiteTest, InHeadlessChromium) {
+  quarnix::testing::ScratchSupervisor supervisor;
+  supervisor.AddService("QelSMTP", quarnix::testing::kRunsUntilStopped, true, false);
+  supervisor.Start();
+  for (const auto& [name, value] :
+       {std::pair{shared::kServiceDefinitionsFolder, supervisor.definitions()},
+        std::pair{shared::kSupervisedServicesFolder, supervisor.supervised()}}) {
+    ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey, name,
+                                                 value), "");
+  }
+  // The server's pages run as nobody when the test runs as root: they control the service.
+  if (geteuid() == 0) {
+    ASSERT_EQ(Run("chown -R nobody " + ShellQuote(supervisor.definitions()) + " " +
+                  ShellQuote(supervisor.supervised()) + " " + ShellQuote(root_)).status, 0);
+    ASSERT_EQ(Run("chmod o+x " + ShellQuote(supervisor.definitions() + "/..")).status, 0);
+  }
+  const char* screens = std::getenv("QUARNIX_ADMIN_SCREENS");
+  const std::string base = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
+  const quarnix::testing::ProgramOutcome run = Run(
+      "/usr/bin/python3 " + ShellQuote(QUARNIX_ADMIN_BROWSER_RUN) + " " + ShellQuote(base + "QuarnixAdmin/") +
+      " " + ShellQuote("http://blog.example:" + std::to_string(server_->port()) + "/") + " " +
+      ShellQuote(root_ + "/sites/blog") + " " + ShellQuote("Harbour 7") +
+      (screens ? " " + ShellQuote(screens) : std::string()));
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("all held"), std::string::npos) << run.out << run.err;
+}
+
+}  // namespace
+}  // namespace quarnix

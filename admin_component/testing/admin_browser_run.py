@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""The administration pages in headless Chromium, as an administrator uses them on a phone.
+
+admin_browser_run.py ADMIN_URL SITE_URL SITE_FOLDER PASSWORD [SCREENS_FOLDER]
+
+Logs in, adds the site "blog" (SITE_FOLDER) allowed QelZIP's List only, checks that a QelZIP
+page of that site (SITE_URL/zip.asp) is refused Zip and allowed List, changes the password,
+stops and starts the stand-in mail service QelSMTP, and logs out; a page opened without a
+session and an act_ page posted without the token are refused. With SCREENS_FOLDER, a
+screenshot of every administration page is saved there. Exit status 0 when all held.
+"""
+import os
+import sys
+import tempfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
+
+admin, site, site_folder, password = sys.argv[1:5]
+screens = sys.argv[5] if len(sys.argv) > 5 else ""
+
+
+def check(condition, what):
+    if not condition:
+        raise SystemExit("FAILED: " + what)
+
+
+def shot(name):
+    if screens:
+        driver.save_screenshot(os.path.join(screens, "admin-" + name + ".png"))
+
+
+def notice():
+    found = driver.find_elements(By.ID, "notice")
+    return found[0].text if found else ""
+
+
+def click(element):
+    """Clicks and waits for the page the click leads to."""
+    page = driver.find_element(By.TAG_NAME, "html")
+    element.click()
+    WebDriverWait(driver, 60).until(expected_conditions.staleness_of(page))
+
+
+def submit(form_css, fields=None, checks=()):
+    form = driver.find_element(By.CSS_SELECTOR, form_css)
+    for name, value in (fields or {}).items():
+        box = form.find_element(By.NAME, name)
+        box.clear()
+        box.send_keys(value)
+    for name, value in checks:
+        form.find_element(By.CSS_SELECTOR, f'input[name="{name}"][value="{value}"]').click()
+    click(form.find_element(By.CSS_SELECTOR, 'button[type="submit"], input[type="submit"]'))
+
+
+profile = tempfile.mkdtemp(prefix="quarnix-chromium-")
+options = webdriver.ChromeOptions()
+options.binary_location = "/usr/bin/chromium"
+for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--no-first-run", "--user-data-dir=" + profile,
+                 "--window-size=430,1100", "--host-resolver-rules=MAP * 127.0.0.1"):
+    options.add_argument(argument)
+driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+driver.set_page_load_timeout(60)
+try:
+    driver.get(admin + "dsp_sites.asp")
+    check(driver.current_url.endswith("/index.asp"), "a page without a session goes to the login")
+    shot("01-login")
+    submit("form", {"LoginPassword": password})
+    check(driver.current_url.endswith("/dsp_sites.asp"), "the login leads to the sites")
+
+    submit("section:last-of-type form", {"SiteName": "blog", "SitePath": site_folder},
+           [("Components", "QelZIP"), ("Methods_QelZIP", "List")])
+    check(notice() == "The site blog is added.", "the site is added: " + notice())
+    shot("02-sites")
+
+    driver.get(site + "zip.asp?op=zip")
+    check("not allowed to use Zip method" in driver.page_source, "Zip is refused")
+    driver.get(site + "zip.asp")
+    check("Please specify the valid ZIP file name" in driver.page_source, "List is allowed")
+
+    driver.get(admin + "dsp_sentrel.asp")
+    check(driver.find_element(By.ID, "sentrel-state").text == "on", "the Sentrel is on")
+    shot("03-sentrel")
+
+    driver.get(admin + "dsp_password.asp")
+    submit("main form", {"OldPassword": password, "NewPassword": "Tide 9",
+                         "ConfirmPassword": "Tide 9"})
+    check(notice() == "The password is changed.", "the password is changed: " + notice())
+    shot("04-password")
+
+    driver.get(admin + "dsp_mail.asp")
+    check(driver.find_element(By.ID, "service-status").text == "Start", "the service runs")
+    click(driver.find_element(By.CSS_SELECTOR, 'button[value="Stop"]'))
+    check(notice() == "Stop: done.", "Stop: " + notice())
+    check(driver.find_element(By.ID, "service-status").text == "Stop", "the service stopped")
+    click(driver.find_element(By.CSS_SELECTOR, 'button[value="Start"]'))
+    check(driver.find_element(By.ID, "service-status").text == "Start", "the service started")
+    shot("05-mail")
+
+    driver.get(admin + "dsp_updates.asp")
+    shot("06-updates")
+
+    status = driver.execute_async_script(
+        "const done = arguments[0];"
+        "fetch('act_site.asp', {method: 'POST', headers: {'Content-Type':"
+        " 'application/x-www-form-urlencoded'}, body: 'IsNew=1&SiteName=x&SitePath=/x'})"
+        ".then(r => done(r.status));")
+    check(status == 403, "an act_ page without the token is refused: %s" % status)
+
+    click(driver.find_element(By.CSS_SELECTOR, 'form[action="act_logout.asp"] button'))
+    check(driver.current_url.endswith("/index.asp"), "the log-out leads to the login")
+    driver.get(admin + "dsp_sites.asp")
+    check(driver.current_url.endswith("/index.asp"), "after the log-out no page opens")
+finally:
+    driver.quit()
+print("all held")

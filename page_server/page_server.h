@@ -1,0 +1,58 @@
+// The page server: answers one HTTP request from the sites and virtual directories of an
+// installation (page_server/site_map.h). An .asp page runs through the script host on the
+// calling thread, with its object context and the visitor's session; other files are sent
+// with their content types; a folder answers with its index.asp or index.htm. Front ends
+// call Serve from as many threads as they like.
+//
+// Nothing outside a site's folder is ever served: the target is checked as text
+// (page_server/request_target.h) and the file found must, resolved through symbolic links,
+// still lie inside the resolved folder. A page that fails answers 500 with a short message;
+// what failed (file, line, text) goes to the server's log only, never to the visitor.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/http_server/http_exchange.h"
+#include "page_server/session_store.h"
+
+namespace quarnix::page_server {
+
+using platform::HttpRequest;
+using platform::HttpResponse;
+
+struct ServerSettings {
+  std::string installation_folder;
+  std::size_t max_body_bytes = 1024 * 1024;
+  std::chrono::duration<double> script_time_limit{30};
+  int session_timeout_minutes = 20;
+};
+
+// The name of the cookie that carries the session's identifier.
+inline constexpr std::string_view kSessionCookie = "QUARNIXSESSIONID";
+
+class PageServer {
+ public:
+  using Log = std::function<void(const std::string& line)>;
+
+  PageServer(ServerSettings settings, Log log);
+
+  HttpResponse Serve(const HttpRequest& request);
+
+  const ServerSettings& settings() const { return settings_; }
+
+ private:
+  HttpResponse RunAspPage(const HttpRequest& request, const std::string& root,
+                          const std::string& page, const std::string& script_name,
+                          const std::string& query);
+
+  const ServerSettings settings_;
+  const Log log_;
+  SessionStore sessions_;
+};
+
+// A response with this status, its reason phrase and a short plain text body.
+HttpResponse StatusResponse(int status, std::string_view message);
+
+}  // namespace quarnix::page_server

@@ -1,0 +1,244 @@
+// The page server answering requests from a scratch installation: routing by host and virtual
+// directory, pages with forms, cookies and sessions, static files, folders, errors and what
+// must never be served.
+#include "page_server/page_server.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/testing/temp_folder.h"
+
+namespace quarnix::page_server {
+namespace {
+
+using quarnix::testing::TempFolder;
+
+class PageServerTest : public ::testing::Test {
+ protected:
+  PageServerTest() {
+    folder_.WriteFile("install/WebServer.ini",
+                      "[Sites]\nDefault=" + folder_.Join("www") + "\nshop.example=" +
+                          folder_.Join("shop") + "\n[VirtualDirectories]\nQuarnixAdmin=" +
+                          folder_.Join("install/Admin") + "\n");
+    folder_.WriteFile("www/index.htm", "default home");
+    folder_.WriteFile("www/style.css", "body{}");
+    folder_.WriteFile("www/hello.asp", "<%= 'hello ' + Request.QueryString('n') %>");
+    folder_.WriteFile("shop/index.asp", "shop <%= Request.ServerVariables('SCRIPT_NAME') %>");
+    folder_.WriteFile("shop/inc/part.inc", "<% var secret = 1; %>");
+    folder_.WriteFile("install/Admin/index.asp",
+                      "admin <%= Request.ServerVariables('SCRIPT_NAME') %> "
+                      "<%= Request.ServerVariables('PATH_TRANSLATED') %>");
+    folder_.WriteFile("outside.txt", "secret");
+  }
+
+  static ServerSettings Settings(const TempFolder& folder) {
+    ServerSettings settings;
+    settings.installation_folder = folder.Join("install");
+    settings.max_body_bytes = 1000;
+    settings.script_time_limit = std::chrono::seconds(2);
+    return settings;
+  }
+
+  HttpResponse Get(const std::string& target, const std::string& host = "localhost:8080",
+                   const std::string& cookies = "") {
+    HttpRequest request{"GET", target, host, "127.0.0.1", false, cookies, "", ""};
+    return server_.Serve(request);
+  }
+
+  HttpResponse Post(const std::string& target, const std::string& body,
+                    const std::string& cookies = "") {
+    HttpRequest request{"POST", target, "localhost", "127.0.0.1", false, cookies,
+                        "application/x-www-form-urlencoded; charset=UTF-8", body};
+    return server_.Serve(request);
+  }
+
+  static std::string Header(const HttpResponse& response, std::string_view name) {
+    for (const auto& [key, value] : response.headers) {
+      if (key == name) return value;
+    }
+    return "";
+  }
+
+  // "QUARNIXSESSIONID=..." from the response's session cookie.
+  static std::string SessionCookie(const HttpResponse& response) {
+    for (const auto& [key, value] : response.headers) {
+      if (key == "Set-Cookie" && value.rfind(kSessionCookie, 0) == 0) {
+        return value.substr(0, value.find(';'));
+      }
+    }
+    return "";
+  }
+
+  TempFolder folder_;
+  std::vector<std::string> log_;
+  PageServer server_{Settings(folder_), [this](const std::string& line) { log_.push_back(line); }};
+};
+
+TEST_F(PageServerTest, RoutesByHostAndVirtualDirectory) {
+  struct Case {
+    const char* target;
+    const char* host;
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"/", "localhost", 200, "default home"},
+      {"/", "SHOP.example:8080", 200, "shop /index.asp"},
+      {"/", "unknown.example", 200, "default home"},
+      {"/quarnixadmin/", "localhost", 200,
+       "admin /quarnixadmin/index.asp " + folder_.Join("install/Admin/index.asp")},
+      {"/QuarnixAdmin", "localhost", 301, ""},
+      {"/hello.asp?n=you", "localhost", 200, "hello you"},
+      {"/style.css", "localhost", 200, "body{}"},
+      {"/hello.asp", "shop.example", 404, ""},
+      {"/missing.htm", "localhost", 404, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + c.target);
+    const HttpResponse response = Get(c.target, c.host);
+    EXPECT_EQ(response.status, c.status);
+    if (!c.body.empty()) {
+      EXPECT_EQ(response.body, c.body);
+    }
+  }
+  EXPECT_EQ(Get("/style.css").content_type, "text/css; charset=utf-8");
+  EXPECT_EQ(Header(Get("/QuarnixAdmin"), "Location"), "/QuarnixAdmin/");
+}
+
+TEST_F(PageServerTest, PicksUpWebServerIniChangesAtOnce) {
+  EXPECT_EQ(Get("/", "new.example").body, "default home");
+  folder_.WriteFile("new/index.htm", "new site");
+  folder_.WriteFile("install/WebServer.ini",
+                    "[Sites]\nnew.example=" + folder_.Join("new") + "\n");
+  EXPECT_EQ(Get("/", "new.example").body, "new site");
+  EXPECT_EQ(Get("/", "localhost").status, 404);  // no default site any more
+}
+
+TEST_F(PageServerTest, NeverServesOutsideTheSiteOrVirtualFolder) {
+  ASSERT_EQ(symlink(folder_.Join("outside.txt").c_str(), folder_.Join("www/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink(folder_.path().c_str(), folder_.Join("www/up").c_str()), 0);
+  const struct {
+    const char* target;
+    int status;
+  } cases[] = {
+      {"/../outside.txt", 400},       {"/%2e%2e/outside.txt", 400},
+      {"/QuarnixAdmin/../../outside.txt", 400},
+      {"/..%5coutside.txt", 400},     {"/index.htm%00.asp", 400},
+      {"/link.txt", 404},             {"/up/outside.txt", 404},
+      {"/hello.asp%2f..%2f..%2foutside.txt", 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const HttpResponse response = Get(c.target);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.body.find("secret"), std::string::npos);
+  }
+  // Page sources and includes are run or refused, never sent.
+  EXPECT_EQ(Get("/inc/part.inc", "shop.example").status, 404);
+}
+
+TEST_F(PageServerTest, FormsCookiesAndServerVariables) {
+  folder_.WriteFile("www/form.asp",
+                    "<%= Request.Form('a') %>|<%= Request.Cookies('c') %>|"
+                    "<%= Request.ServerVariables('REQUEST_METHOD') %>|"
+                    "<%= Request.ServerVariables('HTTP_HOST') %>|"
+                    "<%= Request.ServerVariables('SERVER_NAME') %>|"
+                    "<%= Request.ServerVariables('REMOTE_ADDR') %>|"
+                    "<%= Request.ServerVariables('HTTPS') %>"
+                    "<% var k = Response.Cookies('set me'); k.Item = 'a b;c'; k.Path = '/';"
+                    " Response.ContentType = 'text/plain'; Response.Status = '201 Created';"
+                    " Response.AddHeader('X-Page', 'yes'); %>");
+  const HttpResponse response = Post("/form.asp", "a=x+y&a=2", "c=%41%42; other=1");
+  EXPECT_EQ(response.status, 201);
+  EXPECT_EQ(response.reason, "Created");
+  EXPECT_EQ(response.body, "x y, 2|AB|POST|localhost|localhost|127.0.0.1|off");
+  EXPECT_EQ(response.content_type, "text/plain");
+  EXPECT_EQ(Header(response, "X-Page"), "yes");
+  EXPECT_EQ(Header(response, "Set-Cookie"), "set+me=a+b%3Bc; Path=/");
+}
+
+TEST_F(PageServerTest, PageCannotSmuggleHeaders) {
+  folder_.WriteFile("www/inject.asp",
+                    "<% Response.AddHeader('X-A', Request.QueryString('v')); %>x");
+  const HttpResponse response = Get("/inject.asp?v=a%0d%0aSet-Cookie:+evil=1");
+  EXPECT_EQ(response.status, 500);
+  EXPECT_EQ(Header(response, "Set-Cookie"), "");
+}
+
+TEST_F(PageServerTest, SessionsKeepValuesPerVisitorAndSite) {
+  folder_.WriteFile("www/count.asp",
+                    "<% Session.n = (Session('n') || 0) + 1; %><%= Session.n %>"
+                    "<% if (Request.QueryString('end') == '1') Session.Abandon(); %>");
+  folder_.WriteFile("shop/count.asp", "<%= Session('n') === undefined %>");
+  const HttpResponse first = Get("/count.asp");
+  const std::string cookie = SessionCookie(first);
+  ASSERT_EQ(cookie.size(), kSessionCookie.size() + 1 + 32);
+  for (const auto& [key, value] : first.headers) {
+    if (key == "Set-Cookie") {
+      EXPECT_EQ(value, cookie + "; Path=/; HttpOnly; SameSite=Strict");
+    }
+  }
+  EXPECT_EQ(first.body, "1");
+  EXPECT_EQ(Get("/count.asp", "localhost", cookie).body, "2");
+  EXPECT_EQ(SessionCookie(Get("/count.asp", "localhost", cookie)), "");  // known: no new cookie
+  EXPECT_EQ(Get("/count.asp").body, "1");                               // another visitor
+  // The identifier means nothing on another site.
+  EXPECT_EQ(Get("/count.asp", "shop.example", cookie).body, "True");
+  // A guessed or ended identifier starts afresh.
+  EXPECT_EQ(Get("/count.asp", "localhost", std::string(kSessionCookie) + "=0123").body, "1");
+  EXPECT_EQ(Get("/count.asp?end=1", "localhost", cookie).body, "4");
+  const HttpResponse after = Get("/count.asp", "localhost", cookie);
+  EXPECT_EQ(after.body, "1");
+  EXPECT_NE(SessionCookie(after), cookie);
+}
+
+TEST_F(PageServerTest, EverySessionHasItsOwnRequestToken) {
+  folder_.WriteFile("www/token.asp", "<%= Session('RequestToken') %>");
+  const HttpResponse first = Get("/token.asp");
+  const HttpResponse second = Get("/token.asp");
+  EXPECT_EQ(first.body.size(), 32u);
+  EXPECT_NE(first.body, second.body);
+  EXPECT_EQ(SessionCookie(first).find(first.body), std::string::npos);  // not the identifier
+  EXPECT_EQ(Get("/token.asp", "localhost", SessionCookie(first)).body, first.body);
+}
+
+TEST_F(PageServerTest, SessionTimeoutIsTheSettingAndPagesCanChangeIt) {
+  folder_.WriteFile("www/timeout.asp",
+                    "<%= Session.Timeout %><% Session.Timeout = 5; %>,<%= Session.Timeout %>");
+  EXPECT_EQ(Get("/timeout.asp").body, "20,5");
+}
+
+TEST_F(PageServerTest, FailingPagesAnswer500WithoutScriptText) {
+  folder_.WriteFile("www/fail.asp", "<% var password = 'x'; throw new Error('db at ' + password); %>");
+  folder_.WriteFile("www/syntax.asp", "<% if ( %>");
+  folder_.WriteFile("www/loop.asp", "<% while (true) {} %>");
+  for (const char* page : {"/fail.asp", "/syntax.asp", "/loop.asp"}) {
+    SCOPED_TRACE(page);
+    const HttpResponse response = Get(page);
+    EXPECT_EQ(response.status, 500);
+    EXPECT_EQ(response.body.find("password"), std::string::npos);
+    EXPECT_EQ(response.body.find(".asp"), std::string::npos);
+  }
+  ASSERT_EQ(log_.size(), 3u);
+  EXPECT_NE(log_[0].find("fail.asp:1: Error: db at x"), std::string::npos);
+  EXPECT_NE(log_[2].find("timed out"), std::string::npos);
+}
+
+TEST_F(PageServerTest, RefusesOtherMethodsAndLargeBodies) {
+  EXPECT_EQ(server_.Serve({"DELETE", "/", "localhost", "", false, "", "", ""}).status, 405);
+  EXPECT_EQ(Post("/hello.asp", std::string(1001, 'a')).status, 413);
+  EXPECT_EQ(Post("/style.css", "a=1").status, 405);
+  EXPECT_EQ(Post("/hello.asp?n=p", "a=1").body, "hello p");
+}
+
+TEST_F(PageServerTest, FolderWithoutIndexIsNotListed) {
+  folder_.WriteFile("www/docs/a.txt", "a");
+  EXPECT_EQ(Get("/docs/").status, 404);
+  folder_.WriteFile("www/docs/index.asp", "asp index");
+  EXPECT_EQ(Get("/docs/").body, "asp index");
+}
+
+}  // namespace
+}  // namespace quarnix::page_server

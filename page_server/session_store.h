@@ -1,0 +1,43 @@
+// The sessions of a page server, in memory. A session is found by the identifier its cookie
+// carries together with the folder of the site (or virtual directory) it was made for, so an
+// identifier taken to another site finds nothing there. Identifiers are 128 random bits from
+// the system's random source, as 32 hexadecimal digits. A session that is abandoned or has
+// not been used for its timeout is gone: a request carrying its identifier gets a new one.
+//
+// A new session starts with one value, Session("RequestToken"): another 128 random bits, which
+// pages that change things ask forms to send back, so that no other site can make a visitor's
+// browser post to them (the session cookie alone travels with any request).
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "script_host/session_object.h"
+
+namespace quarnix::page_server {
+
+inline constexpr std::string_view kRequestTokenName = "RequestToken";
+
+class SessionStore {
+ public:
+  explicit SessionStore(int timeout_minutes) : timeout_minutes_(timeout_minutes) {}
+
+  // The live session of `site` with this identifier, or a new one (`*created` says which).
+  std::shared_ptr<script_host::SessionState> Open(const std::string& site, const std::string& id,
+                                                  bool* created);
+  // Forgets the session when its page abandoned it.
+  void Close(const std::string& site, const script_host::SessionState& session);
+
+ private:
+  void RemoveEnded(std::chrono::steady_clock::time_point now);
+
+  const int timeout_minutes_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<script_host::SessionState>> sessions_;
+  std::chrono::steady_clock::time_point next_sweep_;
+};
+
+}  // namespace quarnix::page_server

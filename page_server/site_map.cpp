@@ -1,0 +1,65 @@
+#include "page_server/site_map.h"
+
+#include "platform/path/path.h"
+#include "platform/text/text.h"
+#include "shared/ini_store.h"
+
+namespace quarnix::page_server {
+namespace {
+
+using shared::IniStore;
+
+constexpr std::string_view kDefaultSite = "Default";
+
+// The value of the line whose key is `name` (letters folded), or "".
+std::string FindValue(const shared::TextList& lines, std::string_view name) {
+  const shared::TextList keys = IniStore::KeysOf(lines);
+  const shared::TextList values = IniStore::ValuesOf(lines);
+  for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) {
+    if (platform::EqualsNoCase(keys[i], name)) return values[i];
+  }
+  return "";
+}
+
+// Only absolute folders are served: a relative one would depend on the server's own folder.
+bool Serves(const std::string& folder) { return !folder.empty() && folder[0] == '/'; }
+
+}  // namespace
+
+std::string HostName(std::string_view host_header) {
+  host_header = platform::TrimView(host_header);
+  if (!host_header.empty() && host_header[0] == '[') {
+    const std::size_t close = host_header.find(']');
+    return std::string(host_header.substr(0, close == std::string_view::npos ? 0 : close + 1));
+  }
+  return std::string(host_header.substr(0, host_header.find(':')));
+}
+
+bool LocateUrl(std::string_view installation_folder, std::string_view host,
+               const std::vector<std::string>& segments, SiteLocation* location) {
+  const std::string ini = platform::JoinPath(installation_folder, "WebServer.ini");
+  const shared::TextList sites = IniStore::GetSectionLines(ini, "Sites");
+  const std::string name = HostName(host);
+  if (!name.empty() && !platform::EqualsNoCase(name, kDefaultSite)) {
+    const std::string folder = FindValue(sites, name);
+    if (Serves(folder)) {
+      *location = {folder, "", segments};
+      return true;
+    }
+  }
+  if (!segments.empty()) {
+    const std::string folder =
+        FindValue(IniStore::GetSectionLines(ini, "VirtualDirectories"), segments[0]);
+    if (Serves(folder)) {
+      *location = {folder, "/" + segments[0],
+                   std::vector<std::string>(segments.begin() + 1, segments.end())};
+      return true;
+    }
+  }
+  const std::string default_folder = FindValue(sites, kDefaultSite);
+  if (!Serves(default_folder)) return false;
+  *location = {default_folder, "", segments};
+  return true;
+}
+
+}  // namespace quarnix::page_server

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Measures the page server under load and prints the figures docs/benchmarks.md records:
+# requests per second (wrk, 16 connections) for a page that writes "hello" and a page that
+# lists a one-entry archive through QelZIP, served by quarnix-fcgi behind nginx, by PHP-FPM
+# behind the same nginx (the equivalent hello.php), and by quarnix-web alone.
+#   usage: scripts/bench_web.sh [SECONDS]      (length of each wrk run, default 10)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds=${1:-10}
+
+build=build-web-release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNIX_TESTS=OFF \
+  -DQUARNIX_BENCH=OFF >/dev/null
+cmake --build "$build" -j2
+
+results=$root/$build/web-results
+install_dir=$results/install
+rm -rf "$results"
+mkdir -p "$results/site" "$results/nginx" "$results/php"
+chmod 755 "$results"
+cmake --install "$build" --prefix "$install_dir" >/dev/null
+export QUARNIX_REGISTRY=$results/registry.db
+"$install_dir/bin/regsvr32" -s "$install_dir/DLLs/QelZIP.so"
+printf 'one entry\n' >"$results/site/a.txt"
+"$install_dir/bin/qelzip" zip --zipfile "$results/site/one.zip" --use-path 0 \
+  --add "$results/site/a.txt"
+printf '[Sites]\nDefault=%s\n' "$results/site" >"$install_dir/WebServer.ini"
+printf 'hello' >"$results/site/hello.asp"
+printf '<?php echo "hello";' >"$results/site/hello.php"
+cat >"$results/site/list.asp" <<'ASP'
+<% var zip = Server.CreateObject("QelZIP.ZIP"); zip.ZipFile = Server.MapPath("one.zip");
+var entries = zip.List();
+for (var e = new Enumerator(entries); !e.atEnd(); e.moveNext()) Response.Write(e.item().Name + "\n"); %>
+ASP
+chmod -R o+rX "$results"
+
+port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+fcgi_port=$(port); php_port=$(port); nginx_fcgi=$(port); nginx_php=$(port); web_port=$(port)
+
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+"$install_dir/bin/quarnix-fcgi" --listen "127.0.0.1:$fcgi_port" --workers 8 >"$results/fcgi.log" 2>&1 &
+pids+=($!)
+"$install_dir/bin/quarnix-web" --listen "127.0.0.1:$web_port" --workers 8 >"$results/web.log" 2>&1 &
+pids+=($!)
+cat >"$results/php/php-fpm.conf" <<CONF
+[global]
+pid = $results/php/php-fpm.pid
+error_log = $results/php/error.log
+daemonize = no
+[www]
+user = nobody
+group = nogroup
+listen = 127.0.0.1:$php_port
+pm = static
+pm.max_children = 8
+CONF
+php_fpm=$(ls /usr/sbin/php-fpm* | head -n 1)
+"$php_fpm" -R -F -y "$results/php/php-fpm.conf" &
+pids+=($!)
+cat >"$results/nginx/nginx.conf" <<CONF
+daemon off;
+worker_processes 1;
+pid $results/nginx/nginx.pid;
+error_log $results/nginx/error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  client_body_temp_path $results/nginx;
+  server {
+    listen 127.0.0.1:$nginx_fcgi;
+    location / { include /etc/nginx/fastcgi_params; fastcgi_pass 127.0.0.1:$fcgi_port; }
+  }
+  server {
+    listen 127.0.0.1:$nginx_php;
+    root $results/site;
+    location / {
+      include /etc/nginx/fastcgi_params;
+      fastcgi_param SCRIPT_FILENAME \$document_root\$fastcgi_script_name;
+      fastcgi_pass 127.0.0.1:$php_port;
+    }
+  }
+}
+CONF
+nginx -c "$results/nginx/nginx.conf" -p "$results/nginx" &
+pids+=($!)
+sleep 2
+
+measure() {  # NAME URL
+  local body
+  body=$(curl -sS "$2")
+  local rate
+  rate=$(wrk -t2 -c16 -d"${seconds}s" "$2" | awk '/Requests\/sec/ {print $2}')
+  printf '%-34s %10s req/s   (%s)\n' "$1" "$rate" "$(echo "$body" | head -c 20 | tr '\n' ' ')"
+}
+echo "wrk -t2 -c16 -d${seconds}s on a shared, loaded 2-core machine:"
+measure "hello: nginx + quarnix-fcgi" "http://127.0.0.1:$nginx_fcgi/hello.asp"
+measure "hello: nginx + PHP-FPM" "http://127.0.0.1:$nginx_php/hello.php"
+measure "hello: quarnix-web" "http://127.0.0.1:$web_port/hello.asp"
+measure "QelZIP list: nginx + quarnix-fcgi" "http://127.0.0.1:$nginx_fcgi/list.asp"
+measure "QelZIP list: quarnix-web" "http://127.0.0.1:$web_port/list.asp"

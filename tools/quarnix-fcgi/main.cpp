@@ -1,0 +1,64 @@
+// quarnix-fcgi: the FastCGI responder for a web server in front (nginx, Apache's
+// mod_proxy_fcgi). Serves an installation's sites and virtual directories through the page
+// server until SIGINT or SIGTERM. Takes quarnix-web's options; --listen names the FastCGI
+// address. Exit status 0 after a stop, 1 when it cannot listen or cannot give up root, 2 for a
+// usage error.
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "page_server/page_server.h"
+#include "platform/account/account.h"
+#include "platform/fastcgi/fastcgi_responder.h"
+#include "platform/process/program_path.h"
+#include "script_host/page_runner.h"
+#include "tools/quarnix-web/command_line.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::cerr << "quarnix-fcgi: " << message << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quarnix;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  tools::WebCommand command;
+  std::string usage_error = tools::ParseWebCommand(arguments, &command);
+  if (usage_error.empty()) {
+    script_host::ReadScriptTimeout(&command.server.script_time_limit, &usage_error);
+  }
+  if (!usage_error.empty()) {
+    std::cerr << "quarnix-fcgi: " << usage_error << "\n"
+              << "quarnix-fcgi takes the options of quarnix-web; --listen is the FastCGI "
+                 "address.\n"
+              << tools::kWebUsage;
+    return 2;
+  }
+  if (command.server.installation_folder.empty()) {
+    command.server.installation_folder = platform::InstallationFolderOfProgram();
+  }
+  std::mutex log_mutex;
+  page_server::PageServer server(command.server, [&log_mutex](const std::string& line) {
+    std::lock_guard lock(log_mutex);
+    std::cerr << "quarnix-fcgi: " << line << std::endl;
+  });
+  const std::string address =
+      command.listener.address + ":" + std::to_string(command.listener.port);
+  platform::FastCgiResponder responder(
+      {address, command.listener.workers, command.server.max_body_bytes},
+      [&server](const platform::HttpRequest& request) { return server.Serve(request); });
+  if (const std::string error = responder.Bind(); !error.empty()) return Fail(error);
+  if (const std::string error = platform::LeaveRootForUser(command.user); !error.empty()) {
+    return Fail(error);
+  }
+  std::cout << "quarnix-fcgi: serving " << command.server.installation_folder
+            << " to FastCGI clients at " << address << std::endl;
+  responder.RunUntilSignalled();
+  script_host::AwaitComponentsBeforeExit();
+  return 0;
+}

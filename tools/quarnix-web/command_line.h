@@ -1,0 +1,32 @@
+// The command line of quarnix-web.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "page_server/page_server.h"
+#include "platform/http_server/http_listener.h"
+
+namespace quarnix::tools {
+
+struct WebCommand {
+  platform::ListenerSettings listener;
+  page_server::ServerSettings server;
+  std::string user = "nobody";
+};
+
+// "" and *command on success; otherwise the usage error to show. The installation folder is
+// left empty when not given; the script time limit is left alone.
+std::string ParseWebCommand(const std::vector<std::string>& arguments, WebCommand* command);
+
+inline constexpr char kWebUsage[] =
+    "usage: quarnix-web --listen ADDRESS:PORT [--installation FOLDER] [--workers N]\n"
+    "                   [--max-body BYTES] [--session-timeout MINUTES] [--user NAME]\n"
+    "Serves the sites and virtual directories of the installation's WebServer.ini (default:\n"
+    "the installation the program belongs to) on ADDRESS:PORT (port 0: any free port).\n"
+    "Pages run on N worker threads (default 8); request bodies up to BYTES (default 1048576);\n"
+    "sessions end after MINUTES without a request (default 20). Started as root, it becomes\n"
+    "the user NAME (default nobody) once it listens. A page's time limit is\n"
+    "QUARNIX_SCRIPT_TIMEOUT seconds (default 30). SIGINT or SIGTERM stops it.\n";
+
+}  // namespace quarnix::tools

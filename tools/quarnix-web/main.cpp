@@ -1,0 +1,62 @@
+// quarnix-web: the embedded web server. Serves an installation's sites and virtual
+// directories through the page server until SIGINT or SIGTERM. Exit status 0 after a stop,
+// 1 when it cannot listen or cannot give up root, 2 for a usage error.
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "page_server/page_server.h"
+#include "platform/account/account.h"
+#include "platform/http_server/http_listener.h"
+#include "platform/process/program_path.h"
+#include "script_host/page_runner.h"
+#include "tools/quarnix-web/command_line.h"
+
+namespace {
+
+int Usage(const std::string& message) {
+  std::cerr << "quarnix-web: " << message << "\n" << quarnix::tools::kWebUsage;
+  return 2;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "quarnix-web: " << message << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quarnix;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  tools::WebCommand command;
+  const std::string usage_error = tools::ParseWebCommand(arguments, &command);
+  if (!usage_error.empty()) return Usage(usage_error);
+  std::string timeout_error;
+  if (!script_host::ReadScriptTimeout(&command.server.script_time_limit, &timeout_error)) {
+    return Usage(timeout_error);
+  }
+  if (command.server.installation_folder.empty()) {
+    command.server.installation_folder = platform::InstallationFolderOfProgram();
+  }
+
+  std::mutex log_mutex;
+  page_server::PageServer server(command.server, [&log_mutex](const std::string& line) {
+    std::lock_guard lock(log_mutex);
+    std::cerr << "quarnix-web: " << line << std::endl;
+  });
+  platform::HttpListener listener(command.listener, [&server](const platform::HttpRequest& request) {
+    return server.Serve(request);
+  });
+  if (const std::string error = listener.Bind(); !error.empty()) return Fail(error);
+  // A privileged port is taken as root; pages never run as root.
+  if (const std::string error = platform::LeaveRootForUser(command.user); !error.empty()) {
+    return Fail(error);
+  }
+  std::cout << "quarnix-web: serving " << command.server.installation_folder << " on http://"
+            << command.listener.address << ":" << listener.port() << "/" << std::endl;
+  listener.RunUntilSignalled();
+  script_host::AwaitComponentsBeforeExit();
+  return 0;
+}

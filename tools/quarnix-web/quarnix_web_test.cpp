@@ -1,0 +1,243 @@
+// quarnix-web as installed, over real HTTP on 127.0.0.1: routing by host and virtual
+// directory, sessions, forms, cookies, static files, errors, bad input, many clients at once
+// with a runaway page among them, and giving up root.
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
+#include "platform/testing/server_process.h"
+#include "platform/testing/temp_folder.h"
+
+namespace quarnix {
+namespace {
+
+using testing::InstalledPath;
+using testing::ServerProcess;
+using testing::TempFolder;
+
+// What a client sent as raw bytes gets back: the status line (or "" when the server closed).
+std::string RawStatusLine(int port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval timeout{20, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[4096];
+    ssize_t got;
+    while (answer.find("\r\n") == std::string::npos &&
+           (got = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  close(fd);
+  return answer.substr(0, answer.find("\r\n"));
+}
+
+class QuarnixWebTest : public ::testing::Test {
+ protected:
+  QuarnixWebTest() {
+    // The server reads the sites as the unprivileged user it becomes.
+    chmod(folder_.path().c_str(), 0755);
+    folder_.WriteFile("install/WebServer.ini",
+                      "[Sites]\nDefault=" + folder_.Join("www") + "\nshop.example=" +
+                          folder_.Join("shop") + "\n[VirtualDirectories]\nQuarnixAdmin=" +
+                          folder_.Join("install/Admin") + "\n");
+    folder_.WriteFile("www/index.htm", "<p>home</p>");
+    folder_.WriteFile("www/logo.png", std::string("\x89PNG\r\n\x1a\n\0\1", 10));
+    folder_.WriteFile("www/hello.asp", "hello");
+    folder_.WriteFile("www/count.asp",
+                      "<% Session.n = (Session('n') || 0) + 1; %><%= Session.n %>");
+    folder_.WriteFile("www/form.asp",
+                      "<% Response.Cookies('seen').Item = Request.Form('name'); %>"
+                      "<%= Server.HTMLEncode(Request.Form('name')) %>|<%= Request.Cookies('c') %>");
+    folder_.WriteFile("www/loop.asp", "<% while (true) {} %>");
+    folder_.WriteFile("www/fail.asp", "<% throw new Error('inside'); %>");
+    folder_.WriteFile("shop/index.asp", "shop at <%= Request.ServerVariables('SERVER_NAME') %>");
+    folder_.WriteFile("install/Admin/index.asp", "admin");
+    folder_.WriteFile("secret.txt", "secret");
+  }
+
+  std::unique_ptr<ServerProcess> Start(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> arguments = {InstalledPath("bin/quarnix-web"), "--listen",
+                                          "127.0.0.1:0", "--installation",
+                                          folder_.Join("install"), "--workers", "4",
+                                          "--max-body", "4096"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return std::make_unique<ServerProcess>(arguments,
+                                           std::vector<std::string>{"QUARNIX_SCRIPT_TIMEOUT=3"},
+                                           folder_.Join("server.log"));
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(QuarnixWebTest, ServesSitesPagesSessionsFormsAndFiles) {
+  const auto server = Start();
+  httplib::Client client("127.0.0.1", server->port());
+  struct Case {
+    const char* path;
+    const char* host;
+    int status;
+    const char* body;
+    const char* content_type;
+  };
+  const Case cases[] = {
+      {"/", "localhost", 200, "<p>home</p>", "text/html; charset=utf-8"},
+      {"/hello.asp", "localhost", 200, "hello", "text/html"},
+      {"/", "shop.example", 200, "shop at shop.example", "text/html"},
+      {"/QuarnixAdmin/", "localhost", 200, "admin", "text/html"},
+      {"/missing.asp", "localhost", 404, nullptr, nullptr},
+      {"/fail.asp", "localhost", 500, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + c.path);
+    const auto response = client.Get(c.path, {{"Host", c.host}});
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, c.status);
+    if (c.body) {
+      EXPECT_EQ(response->body, c.body);
+    }
+    if (c.content_type) {
+      EXPECT_EQ(response->get_header_value("Content-Type"), c.content_type);
+    }
+    EXPECT_EQ(response->body.find("inside"), std::string::npos);
+  }
+  const auto png = client.Get("/logo.png");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->body.size(), 10u);
+  EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+
+  const auto first = client.Get("/count.asp");
+  ASSERT_TRUE(first);
+  const std::string cookie = first->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("; Path=/; HttpOnly; SameSite=Strict"), std::string::npos);
+  const std::string session = cookie.substr(0, cookie.find(';'));
+  EXPECT_EQ(client.Get("/count.asp", {{"Cookie", session}})->body, "2");
+  EXPECT_EQ(client.Get("/count.asp")->body, "1");
+
+  const auto posted = client.Post("/form.asp", {{"Cookie", "c=from+client"}},
+                                  "name=%3Cscript%3Ex%3C%2Fscript%3E",
+                                  "application/x-www-form-urlencoded");
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->body, "&lt;script&gt;x&lt;/script&gt;|from client");
+  // Two cookies: the new session's and the page's (the client shows header values decoded).
+  ASSERT_EQ(posted->get_header_value_count("Set-Cookie"), 2u);
+  const std::set<std::string> cookies = {posted->get_header_value("Set-Cookie", 0),
+                                         posted->get_header_value("Set-Cookie", 1)};
+  EXPECT_EQ(cookies.count("seen=<script>x</script>"), 1u);
+  EXPECT_EQ(cookies.begin()->rfind("QUARNIXSESSIONID=", 0), 0u);
+  EXPECT_NE(folder_.ReadFile("server.log").find("fail.asp:1: Error: inside"), std::string::npos);
+}
+
+TEST_F(QuarnixWebTest, BadInputGetsAClearStatusAndNothingOutsideTheSite) {
+  const auto server = Start();
+  const std::string huge_header(20000, 'a');
+  const struct {
+    const char* name;
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"dot dot", "GET /../secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+      {"encoded dot dot", "GET /%2e%2e/secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+      {"virtual dot dot", "GET /QuarnixAdmin/%2E%2E/%2e%2e/secret.txt HTTP/1.1\r\nHost: a\r\n\r\n",
+       "HTTP/1.1 400"},
+      {"nul", "GET /index.htm%00.asp HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+      {"backslash", "GET /..\\secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+      {"bad percent", "GET /a%G1 HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+      {"huge header", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + huge_header + "\r\n\r\n",
+       "HTTP/1.1 4"},
+      {"body over the limit",
+       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded"
+       "\r\nContent-Length: 100000\r\n\r\nabc",
+       "HTTP/1.1 413"},
+      {"malformed request line", "NONSENSE\r\n\r\n", "HTTP/1.1 400"},
+      {"other method", "DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string status = RawStatusLine(server->port(), c.request);
+    EXPECT_EQ(status.substr(0, std::string(c.status).size()), c.status) << status;
+  }
+}
+
+TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
+  const auto server = Start();
+  std::thread runaway([&] {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_read_timeout(60, 0);
+    const auto response = client.Get("/loop.asp");
+    EXPECT_TRUE(response && response->status == 500);
+  });
+  std::atomic<int> good = 0;
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 50; ++i) {
+    clients.emplace_back([&] {
+      httplib::Client client("127.0.0.1", server->port());
+      client.set_read_timeout(60, 0);
+      const auto first = client.Get("/count.asp");
+      if (!first || first->body != "1") return;
+      const std::string cookie = first->get_header_value("Set-Cookie");
+      const auto second = client.Get("/count.asp", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+      const auto hello = client.Get("/hello.asp");
+      if (second && second->body == "2" && hello && hello->body == "hello") ++good;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  runaway.join();
+  EXPECT_EQ(good, 50);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can be given up";
+  for (const char* user : {"root", "no-such-user-quarnix"}) {
+    SCOPED_TRACE(user);
+    const testing::ProgramOutcome outcome = testing::RunProgram(
+        folder_, testing::ShellWords({InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
+                                      "--installation", folder_.Join("install"), "--user", user}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find(user), std::string::npos) << outcome.err;
+  }
+  // The default user: the server answers, its process belonging to nobody.
+  const auto server = Start();
+  httplib::Client client("127.0.0.1", server->port());
+  ASSERT_TRUE(client.Get("/hello.asp"));
+  std::ifstream file("/proc/" + std::to_string(server->pid()) + "/status");
+  const std::string status((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string nobody_uid = std::to_string(getpwnam("nobody")->pw_uid);
+  EXPECT_NE(status.find("\nUid:\t" + nobody_uid + "\t" + nobody_uid + "\t" + nobody_uid), std::string::npos)
+      << status;
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+TEST_F(QuarnixWebTest, UsageErrors) {
+  for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
+                                "--listen 127.0.0.1:0 --bogus 1"}) {
+    SCOPED_TRACE(arguments);
+    const testing::ProgramOutcome outcome = testing::RunProgram(
+        folder_, testing::ShellQuote(InstalledPath("bin/quarnix-web")) + " " + arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("usage: quarnix-web"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quarnix
