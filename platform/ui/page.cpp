@@ -19,13 +19,13 @@ bool ParseUnsigned(std::string_view text, std::uint32_t* value) {
 }
 
 Page::Page(DialogTemplate layout) : layout_(std::move(layout)) {
-  for (const ControlSpec& spec : layout_.controls) {
-    if (spec.id == kNoId || Find(spec.id) != nullptr) continue;
+  for (const ControlSpec& item : layout_.controls) {
+    if (item.id == kNoId || Find(item.id) != nullptr) continue;
     ControlState state;
-    state.text = spec.text;
-    state.enabled = spec.enabled;
-    state.visible = spec.visible;
-    controls_.push_back({spec.id, std::move(state)});
+    state.text = item.text;
+    state.enabled = item.enabled;
+    state.visible = item.visible;
+    controls_.push_back({item.id, std::move(state)});
   }
 }
 

@@ -19,8 +19,8 @@ PageResult ScriptedPageRunner::RunModal(Page& page) {
 
 std::unique_ptr<ProgressDisplay> ScriptedPageRunner::OpenProgress(const DialogTemplate& layout,
                                                                   Page& /*owner*/) {
-  for (const ControlSpec& spec : layout.controls) {
-    if (spec.kind == ControlKind::kStatic) return std::make_unique<ProgressModel>(spec.text);
+  for (const ControlSpec& control : layout.controls) {
+    if (control.kind == ControlKind::kStatic) return std::make_unique<ProgressModel>(control.text);
   }
   return std::make_unique<ProgressModel>();
 }

@@ -90,16 +90,16 @@ PageWindow::PageWindow(Page& page) : page_(page) {
                              layout.banner);
   if (!layout.has_caption) window_->border(0);
   window_->callback(WindowCallback, this);
-  for (const ControlSpec& spec : layout.controls) {
-    Fl_Widget* widget = Build(spec);
+  for (const ControlSpec& control : layout.controls) {
+    Fl_Widget* widget = Build(control);
     widget->labelsize(kFontSize);
     widget->labelfont(kDialogFont);
-    if (HasLabel(spec.kind)) SetLabel(widget, spec.text);
-    if (spec.kind == ControlKind::kLink) static_cast<LinkWidget*>(widget)->FitToText();
-    if (!spec.enabled) widget->deactivate();
-    if (!spec.visible) widget->hide();
-    bound_.push_back({spec.id, spec.kind, widget});
-    shown_labels_.push_back(spec.text);
+    if (HasLabel(control.kind)) SetLabel(widget, control.text);
+    if (control.kind == ControlKind::kLink) static_cast<LinkWidget*>(widget)->FitToText();
+    if (!control.enabled) widget->deactivate();
+    if (!control.visible) widget->hide();
+    bound_.push_back({control.id, control.kind, widget});
+    shown_labels_.push_back(control.text);
   }
   window_->end();
   if (layout.centred) {
@@ -112,10 +112,10 @@ PageWindow::~PageWindow() {
   delete window_;  // deletes its widgets
 }
 
-Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
-  const DialogRect r = ToPixels(spec.rect);
+Fl_Widget* PageWindow::Build(const ControlSpec& control) {
+  const DialogRect r = ToPixels(control.rect);
   Fl_Widget* widget = nullptr;
-  switch (spec.kind) {
+  switch (control.kind) {
     case ControlKind::kStatic: {
       // FLTK insets a left-aligned label by 3 pixels on each side; a static's text starts at
       // its left edge and may use its whole width, and 3 pixels more: the condensed font is
@@ -123,7 +123,7 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
       auto* box = new Fl_Box(r.x - 3, r.y, r.width + 9, r.height);
       // A static one line high keeps its text on that line even where the font is wider than
       // the template allowed for; a taller one wraps its words within its box.
-      const bool one_line = spec.rect.height <= 10;
+      const bool one_line = control.rect.height <= 10;
       box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE |
                  (one_line ? 0 : FL_ALIGN_WRAP | FL_ALIGN_CLIP));
       widget = box;
@@ -175,7 +175,7 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
       break;
     }
     case ControlKind::kLink: {
-      const int id = spec.id;
+      const int id = control.id;
       widget = new LinkWidget(r.x, r.y, r.width, r.height, [this, id](LinkWidget::Event event) {
         switch (event) {
           case LinkWidget::Event::kPress: page_.Press(id); break;
@@ -197,7 +197,7 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
       auto* box = new Fl_Box(r.x, r.y, r.width, r.height);
       widget = box;
       if (page_.layout().resources != nullptr) {
-        const Bitmap icon = page_.layout().resources(ResourceKind::kIcon, spec.resource);
+        const Bitmap icon = page_.layout().resources(ResourceKind::kIcon, control.resource);
         if (!icon.empty()) {
           Fl_RGB_Image picture(icon.rgb.data(), icon.width, icon.height, 3);
           box->image(picture.copy());  // owns its pixels; deleted with the window
@@ -206,18 +206,18 @@ Fl_Widget* PageWindow::Build(const ControlSpec& spec) {
       break;
     }
   }
-  if (IsInput(spec.kind)) {
+  if (IsInput(control.kind)) {
     auto* input = static_cast<Fl_Input_*>(widget);
     input->textsize(kFontSize);
     input->textfont(kDialogFont);
     input->when(FL_WHEN_CHANGED);
-  } else if (spec.kind == ControlKind::kComboBox) {
+  } else if (control.kind == ControlKind::kComboBox) {
     auto* combo = static_cast<Fl_Input_Choice*>(widget);
     combo->textsize(kFontSize);
     combo->textfont(kDialogFont);
     combo->when(FL_WHEN_CHANGED);
   }
-  if (spec.kind != ControlKind::kLink) widget->callback(WidgetCallback, this);
+  if (control.kind != ControlKind::kLink) widget->callback(WidgetCallback, this);
   return widget;
 }
 

@@ -36,7 +36,7 @@ class PageWindow {
     ControlKind kind;
     Fl_Widget* widget;
   };
-  Fl_Widget* Build(const ControlSpec& spec);
+  Fl_Widget* Build(const ControlSpec& control);
   void Apply(const Bound& bound);
   const Bound* FindWidget(const Fl_Widget* widget) const;
 

@@ -7,8 +7,8 @@ namespace quarnix::platform::ui {
 namespace {
 
 std::string InitialPercent(const DialogTemplate& layout) {
-  for (const ControlSpec& spec : layout.controls) {
-    if (spec.kind == ControlKind::kStatic) return spec.text;
+  for (const ControlSpec& control : layout.controls) {
+    if (control.kind == ControlKind::kStatic) return control.text;
   }
   return "";
 }
@@ -22,28 +22,28 @@ ProgressWindow::ProgressWindow(const DialogTemplate& layout, Fl_Window* owner)
   if (!layout.has_caption) window_->border(0);
   // The close box and Escape do nothing: a run cannot be interrupted.
   window_->callback([](Fl_Widget*, void*) {});
-  for (const ControlSpec& spec : layout.controls) {
-    const DialogRect r = ToPixels(spec.rect);
+  for (const ControlSpec& control : layout.controls) {
+    const DialogRect r = ToPixels(control.rect);
     Fl_Widget* widget = nullptr;
-    if (spec.kind == ControlKind::kProgressBar) {
+    if (control.kind == ControlKind::kProgressBar) {
       bar_ = new Fl_Progress(r.x, r.y, r.width, r.height);
       bar_->selection_color(fl_rgb_color(0, 0, 128));
       widget = bar_;
-    } else if (spec.kind == ControlKind::kCentredStatic) {
+    } else if (control.kind == ControlKind::kCentredStatic) {
       phase_ = new Fl_Box(r.x, r.y, r.width, r.height);
-      phase_->copy_label(spec.text.c_str());
+      phase_->copy_label(control.text.c_str());
       widget = phase_;
-    } else if (spec.kind == ControlKind::kStatic) {
+    } else if (control.kind == ControlKind::kStatic) {
       percent_ = new Fl_Box(r.x, r.y, r.width, r.height);
       percent_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-      percent_->copy_label(spec.text.c_str());
+      percent_->copy_label(control.text.c_str());
       widget = percent_;
     } else {
       widget = new Fl_Button(r.x, r.y, r.width, r.height);
-      widget->copy_label(spec.text.c_str());
+      widget->copy_label(control.text.c_str());
     }
     widget->labelsize(10);
-    if (!spec.visible) widget->hide();
+    if (!control.visible) widget->hide();
   }
   window_->end();
   if (bar_ != nullptr) {
