@@ -156,7 +156,8 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
   if (!MakeExtractPart(name, path_mode == PathMode::kKeepFolders, entry.IsDirectory(), part)) return false;
   const std::string root(platform::WithoutTrailingSlashes(target_folder));
   const std::string full_path = platform::JoinPath(root, part);
-  if (ReachesThroughLink(root, part)) return false;
+  const ExtractPathCheck check = CheckExtractPath(root, part);
+  if (check == ExtractPathCheck::kThroughLink) return false;
 
   if (entry.IsDirectory()) {
     CreateFolderPath(full_path);
@@ -166,7 +167,11 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
   if (!OpenFile(index)) return false;
   CZipBuffer whole;
   const bool in_one_piece = ExtractWhole(whole);
-  CreateFolderPath(std::string(platform::ParentFolder(full_path)));
+  // A parent found on the way is a folder already, or a file the open below fails on, as
+  // creating folders would.
+  if (check != ExtractPathCheck::kParentFound) {
+    CreateFolderPath(std::string(platform::ParentFolder(full_path)));
+  }
   platform::File output;
   // A link placed at the file's own name after the check above is not followed either.
   output.Open(full_path, platform::FileMode::kCreate, true);
