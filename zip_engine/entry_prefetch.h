@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file/file.h"
@@ -24,6 +25,7 @@ class EntryPrefetch {
   // What reading one entry ahead needs from its central header.
   struct Entry {
     uint64_t local_offset = 0;  // of its local header in the archive file
+    uint16_t name_length = 0;
     uint32_t compressed_size = 0;
     uint32_t size = 0;
     uint32_t crc = 0;
@@ -59,10 +61,22 @@ class EntryPrefetch {
     platform::File file;
     std::unique_ptr<WholeInflater> inflater;
   };
+  // Entries read ahead by one task.
+  using Group = std::vector<std::pair<Entry, std::shared_ptr<Result>>>;
+  // Bytes of the archive from `start`, read at once.
+  struct Span {
+    uint64_t start = 0;
+    size_t length = 0;
+    CZipBuffer bytes;
+    // The `count` bytes at `offset`, or null when the span does not hold them all.
+    const uint8_t* At(uint64_t offset, size_t count) const;
+  };
 
   void Refill();
   void Drop();
-  void Read(const Entry& entry, Result& result, int slot);
+  void ReadGroup(const Group& group, int slot);
+  static Span ReadSpan(const Group& group, platform::File& file);
+  static void Read(const Entry& entry, const Span& span, Result& result, Slot& own);
 
   const std::string archive_path_;
   const int count_;

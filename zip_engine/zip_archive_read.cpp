@@ -207,7 +207,8 @@ EntryPrefetch* CZipArchive::Prefetch() {
       [this, bytes_before](int index, EntryPrefetch::Entry& ahead) {
         const CZipEntryHeader& entry = central_dir_.header(index);
         if (entry.IsDirectory() || !TakesWhole(entry)) return false;
-        ahead = {entry.GetLocalHeaderOffset() + bytes_before, entry.GetCompressedSize(),
+        ahead = {entry.GetLocalHeaderOffset() + bytes_before,
+                 static_cast<uint16_t>(entry.GetFileNameView().size()), entry.GetCompressedSize(),
                  entry.GetUncompressedSize(), entry.GetCrc32()};
         return true;
       });
