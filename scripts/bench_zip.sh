@@ -63,6 +63,15 @@ hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$result
   -n "7-Zip, 2 threads" "7zz x -y -mmt=2 -bso0 -bsp0 -o$results/out $results/infozip.zip" \
   -n "bsdtar" "bsdtar -xf $results/infozip.zip -C $results/out" \
   -n "Python zipfile" "python3 -m zipfile -e $results/infozip.zip $results/out"
+# Creating 20,000 files costs the kernel more for every command after the first on a busy
+# machine, so the extraction runs a second time in the opposite order.
+hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$results/extract-reversed.json" \
+  --prepare "$clean" --prepare "$clean" --prepare "$clean" --prepare "$clean" --prepare "$clean" \
+  -n "quarnix extract" "$tool extract $results/infozip.zip $results/out" \
+  -n "Python zipfile" "python3 -m zipfile -e $results/infozip.zip $results/out" \
+  -n "bsdtar" "bsdtar -xf $results/infozip.zip -C $results/out" \
+  -n "7-Zip, 2 threads" "7zz x -y -mmt=2 -bso0 -bsp0 -o$results/out $results/infozip.zip" \
+  -n "Info-ZIP unzip" "unzip -q $results/infozip.zip -d $results/out"
 
 # Check that the engine's archive holds the corpus: Info-ZIP tests it.
 unzip -tq "$results/quarnix.zip"
@@ -140,8 +149,18 @@ for c_name, e_name in pairs:
           f" {cpu(c) / cpu(base_create):.2f} | {size / base_size:.3f} |"
           f" {e['median']:.2f} s | {cpu(e):.2f} s | {e['median'] / base_extract['median']:.2f} |"
           f" {cpu(e) / cpu(base_extract):.2f} |")
+reversed_extract = times("extract-reversed")
+print()
+print("Extracting in the opposite order:")
+print("| Tool | extract | CPU | ratio (median) | CPU ratio |")
+print("|---|---|---|---|---|")
+base_reversed = reversed_extract["Info-ZIP unzip"]
+for name, e in reversed_extract.items():
+    print(f"| {name} | {e['median']:.2f} s | {cpu(e):.2f} s | {e['median'] / base_reversed['median']:.2f} |"
+          f" {cpu(e) / cpu(base_reversed):.2f} |")
 line("create", create["quarnix create"], create["Info-ZIP zip -r"])
 line("extract", extract["quarnix extract"], extract["Info-ZIP unzip"])
+line("extract, opposite order", reversed_extract["quarnix extract"], base_reversed)
 for b in json.load(open(f"{results}/zip_bench.json"))["benchmarks"]:
     if b.get("aggregate_name") in ("mean", "median"):
         print(f"{b['name']}: {b['real_time']:.2f} {b['time_unit']}")

@@ -40,11 +40,14 @@ bool MakeExtractPart(std::string_view name, bool keep_folders, bool directory, s
   return true;
 }
 
-bool ReachesThroughLink(const std::string& root, std::string_view part) {
+ExtractPathCheck CheckExtractPath(const std::string& root, std::string_view part) {
   std::string path = root;
   bool link = false;
-  ForEachComponent(part, [&](std::string_view component, bool) {
+  int found = 0;
+  bool last_seen = false;
+  ForEachComponent(part, [&](std::string_view component, bool last) {
     if (component.empty() || component == ".") return true;
+    last_seen = last;
     path += '/';
     path += component;
     // One look at the path itself per component: many small entries make this a hot path.
@@ -54,9 +57,13 @@ bool ReachesThroughLink(const std::string& root, std::string_view part) {
       return false;
     }
     // Below a missing path nothing exists, so nothing can be a link.
-    return status != platform::LinkStatus::kMissing;
+    if (status == platform::LinkStatus::kMissing) return false;
+    if (!last) ++found;
+    return true;
   });
-  return link;
+  if (link) return ExtractPathCheck::kThroughLink;
+  // Reaching the last component means every one before it was found.
+  return last_seen && found > 0 ? ExtractPathCheck::kParentFound : ExtractPathCheck::kParentUnknown;
 }
 
 bool CreateFolderPath(const std::string& path) {

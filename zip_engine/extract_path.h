@@ -13,9 +13,11 @@ namespace quarnix::zip {
 // (or, for a file, ends in a separator or ".").
 bool MakeExtractPart(std::string_view name, bool keep_folders, bool directory, std::string& part);
 
-// Whether any existing path from `root` + "/" + the first component of `part` down to the
-// whole of it is a symbolic link.
-bool ReachesThroughLink(const std::string& root, std::string_view part);
+// What one look at each existing path from `root` + "/" + the first component of `part` down
+// to the whole of it found: a symbolic link on the way, or else whether the folder `part` lies
+// in is known to be there (it lies below `root` and was found, so it needs no creating).
+enum class ExtractPathCheck { kThroughLink, kParentFound, kParentUnknown };
+ExtractPathCheck CheckExtractPath(const std::string& root, std::string_view part);
 
 // Creates `path` with every missing parent folder; false when one is a file or cannot be made.
 bool CreateFolderPath(const std::string& path);

@@ -17,6 +17,8 @@ struct RawEntry {
   bool descriptor = false;       // flag bit 3 and a descriptor after the data
   bool descriptor_signature = true;
   uint32_t external_attributes = 0x20;
+  bool wrong_crc = false;        // every record gives a CRC the data does not have
+  bool damaged_data = false;     // a deflated stream's first block gets an invalid type
 };
 
 inline void PutLe16(std::string& out, uint16_t v) {
@@ -55,7 +57,8 @@ inline std::string BuildArchive(const std::vector<RawEntry>& entries, const std:
   for (size_t i = 0; i < entries.size(); ++i) {
     const RawEntry& e = entries[i];
     std::string stored = e.method == 8 ? RawDeflate(e.data) : e.data;
-    uint32_t crc = Crc(e.data);
+    if (e.damaged_data && !stored.empty()) stored[0] ^= 0x06;
+    uint32_t crc = Crc(e.data) ^ (e.wrong_crc ? 0x1234u : 0u);
     uint16_t flags = e.descriptor ? 0x0008 : 0;
     uint32_t offset = static_cast<uint32_t>(out.size());
     PutLe32(out, 0x04034b50);

@@ -2,6 +2,7 @@
 
 #include "platform/text/text.h"
 #include "zip_engine/deflate_codec.h"
+#include "zip_engine/entry_prefetch.h"
 #include "zip_engine/zlib_stream.h"
 
 namespace quarnix::zip {
@@ -38,6 +39,7 @@ void CZipArchive::Close() {
   }
   central_dir_.Write();
   ReleaseEntryState();
+  prefetch_.reset();
   central_dir_.Clear();
   storage_.Close();
 }
@@ -46,6 +48,7 @@ void CZipArchive::Abandon() {
   if (IsClosed()) return;
   RecoverAfterError();
   ReleaseEntryState();
+  prefetch_.reset();
   central_dir_.Clear();
   storage_.Abandon();
 }

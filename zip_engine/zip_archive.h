@@ -13,6 +13,8 @@
 // (libdeflate); larger ones are compressed in blocks of 1 MiB joined into one deflate stream.
 // AddNewFiles reads and compresses the next files on the other threads while earlier entries
 // are written; what is written, and every error, is the same for any number of threads.
+// ExtractFile, on an archive opened read-only, reads and inflates the next entries on the
+// other threads while the current one's file is written; outcomes and errors stay the same.
 //
 // Limits: 32-bit sizes and offsets (no ZIP64), at most 65535 entries. Memory stays bounded
 // by the buffers and the settings whatever the entry or archive size.
@@ -37,6 +39,7 @@ class ZlibStream;
 class WholeInflater;
 struct PreparedFile;
 class AddPipeline;
+class EntryPrefetch;
 
 class CZipArchive {
  public:
@@ -154,7 +157,11 @@ class CZipArchive {
 
  private:
   void ReadIntoBuffer();
-  bool ExtractWhole(CZipBuffer& data);
+  // Whether the entry is inflated in one piece, in memory.
+  bool TakesWhole(const CZipEntryHeader& entry) const;
+  bool ExtractWhole(int index, CZipBuffer& data);
+  // What reads the next entries ahead while this one is written; null when nothing is.
+  EntryPrefetch* Prefetch();
   // OpenNewFile without starting the compressor; StartStream starts it.
   bool OpenNewEntry(CZipEntryHeader& header, int level, const std::string& source_path);
   void StartStream();
@@ -196,6 +203,7 @@ class CZipArchive {
   int thread_count_ = 0;
   size_t whole_entry_limit_ = kDefaultWholeEntryLimit;
   std::unique_ptr<WholeInflater> inflater_;
+  std::unique_ptr<EntryPrefetch> prefetch_;
   uint64_t data_end_ = 0;
   bool headers_damaged_ = false;
 };

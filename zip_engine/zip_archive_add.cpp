@@ -14,6 +14,7 @@
 #include "platform/file/file_attributes.h"
 #include "zip_engine/block_deflate.h"
 #include "zip_engine/deflate_codec.h"
+#include "zip_engine/entry_prefetch.h"
 #include "zip_engine/work_queue.h"
 #include "zip_engine/zip_archive.h"
 #include "zip_engine/zlib_stream.h"
@@ -139,12 +140,14 @@ std::shared_ptr<Block> ReadBlock(platform::File& file, const Block* previous) {
 bool CZipArchive::SetThreadCount(int threads) {
   if (file_state_ != kNothing) return false;
   thread_count_ = std::max(threads, 0);
+  prefetch_.reset();
   return true;
 }
 
 bool CZipArchive::SetWholeEntryLimit(size_t bytes) {
   if (file_state_ != kNothing) return false;
   whole_entry_limit_ = bytes;
+  prefetch_.reset();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/file/file_attributes.h"
 #include "platform/path/path.h"
 #include "zip_engine/deflate_codec.h"
+#include "zip_engine/entry_prefetch.h"
 #include "zip_engine/extract_path.h"
 #include "zip_engine/zip_archive.h"
 #include "zip_engine/zlib_stream.h"
@@ -156,7 +157,8 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
   if (!MakeExtractPart(name, path_mode == PathMode::kKeepFolders, entry.IsDirectory(), part)) return false;
   const std::string root(platform::WithoutTrailingSlashes(target_folder));
   const std::string full_path = platform::JoinPath(root, part);
-  if (ReachesThroughLink(root, part)) return false;
+  const ExtractPathCheck check = CheckExtractPath(root, part);
+  if (check == ExtractPathCheck::kThroughLink) return false;
 
   if (entry.IsDirectory()) {
     CreateFolderPath(full_path);
@@ -165,8 +167,12 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
   }
   if (!OpenFile(index)) return false;
   CZipBuffer whole;
-  const bool in_one_piece = ExtractWhole(whole);
-  CreateFolderPath(std::string(platform::ParentFolder(full_path)));
+  const bool in_one_piece = ExtractWhole(index, whole);
+  // A parent found on the way is a folder already, or a file the open below fails on, as
+  // creating folders would.
+  if (check != ExtractPathCheck::kParentFound) {
+    CreateFolderPath(std::string(platform::ParentFolder(full_path)));
+  }
   platform::File output;
   // A link placed at the file's own name after the check above is not followed either.
   output.Open(full_path, platform::FileMode::kCreate, true);
@@ -184,27 +190,55 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
   return CloseFile(full_path) == kClosed;
 }
 
-bool CZipArchive::ExtractWhole(CZipBuffer& data) {
+bool CZipArchive::TakesWhole(const CZipEntryHeader& entry) const {
+  const uint32_t size = entry.GetUncompressedSize();
+  return entry.GetMethod() == 8 && !entry.IsEncrypted() && storage_.IsSpanMode() == 0 && size != 0 &&
+         size <= whole_entry_limit_ && entry.GetCompressedSize() <= whole_entry_limit_ + whole_entry_limit_ / 8;
+}
+
+EntryPrefetch* CZipArchive::Prefetch() {
+  // Only a file that cannot change under the engine is read ahead from another handle.
+  if (prefetch_ || !storage_.IsReadOnly() || storage_.IsSpanMode() != 0 || ThreadCount() < 2) {
+    return prefetch_.get();
+  }
+  const uint64_t bytes_before = central_dir_.bytes_before();
+  prefetch_ = std::make_unique<EntryPrefetch>(
+      storage_.GetCurrentPath(), GetCount(), ThreadCount(), whole_entry_limit_,
+      [this, bytes_before](int index, EntryPrefetch::Entry& ahead) {
+        const CZipEntryHeader& entry = central_dir_.header(index);
+        if (entry.IsDirectory() || !TakesWhole(entry)) return false;
+        ahead = {entry.GetLocalHeaderOffset() + bytes_before,
+                 static_cast<uint16_t>(entry.GetFileNameView().size()), entry.GetCompressedSize(),
+                 entry.GetUncompressedSize(), entry.GetCrc32()};
+        return true;
+      });
+  return prefetch_.get();
+}
+
+bool CZipArchive::ExtractWhole(int index, CZipBuffer& data) {
   // Only a sound entry is taken in one piece. Anything unusual (damage, a stream that does not
   // give exactly the entry's size, a wrong CRC) goes back to the start of the data and takes
   // the streaming way, which reports it exactly as it always has.
   const CZipEntryHeader& entry = *central_dir_.current();
   const uint32_t size = entry.GetUncompressedSize();
-  if (entry.GetMethod() != 8 || entry.IsEncrypted() || storage_.IsSpanMode() != 0 || size == 0 ||
-      size > whole_entry_limit_ || compressed_left_ > whole_entry_limit_ + whole_entry_limit_ / 8) {
-    return false;
-  }
+  if (!TakesWhole(entry)) return false;
   const uint64_t data_start = storage_.GetPosition();
-  if (data_end_ > storage_.file().GetLength()) return false;
-  CZipBuffer compressed(compressed_left_);
-  storage_.Read(compressed.data(), compressed.size(), CZipStorage::ReadSpan::kThisVolume);
-  if (!inflater_) inflater_ = std::make_unique<WholeInflater>();
-  data.Allocate(size);
-  if (!inflater_->Inflate(compressed.data(), compressed.size(), data.data(), size) ||
-      Crc32(0, data.data(), size) != entry.GetCrc32()) {
-    data.Release();
-    storage_.Seek(data_start);
-    return false;
+  EntryPrefetch* ahead = Prefetch();
+  if (ahead != nullptr && ahead->Take(index, data_start, data)) {
+    // Its descriptor is read from where the data ends.
+    if (entry.HasDescriptor()) storage_.Seek(data_end_);
+  } else {
+    if (data_end_ > storage_.file().GetLength()) return false;
+    CZipBuffer compressed(compressed_left_);
+    storage_.Read(compressed.data(), compressed.size(), CZipStorage::ReadSpan::kThisVolume);
+    if (!inflater_) inflater_ = std::make_unique<WholeInflater>();
+    data.Allocate(size);
+    if (!inflater_->Inflate(compressed.data(), compressed.size(), data.data(), size) ||
+        Crc32(0, data.data(), size) != entry.GetCrc32()) {
+      data.Release();
+      storage_.Seek(data_start);
+      return false;
+    }
   }
   crc_ = entry.GetCrc32();
   compressed_left_ = 0;

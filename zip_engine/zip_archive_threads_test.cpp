@@ -1,14 +1,17 @@
-// AddNewFiles on several threads: the archive, the results and every error are exactly what
-// one thread gives. These tests also run under ThreadSanitizer (scripts/test.sh).
+// AddNewFiles and ExtractFile on several threads: the archive, the files, the results and
+// every error are exactly what one thread gives. These tests also run under ThreadSanitizer
+// (scripts/test.sh).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "platform/file/file.h"
 #include "platform/testing/temp_folder.h"
+#include "zip_engine/test_archive.h"
 #include "zip_engine/zip_archive.h"
 
 namespace quarnix::zip {
@@ -178,6 +181,123 @@ TEST_F(ZipArchiveThreadsTest, AFailureComesAtItsTurnAndEndsTheArchiveThere) {
     archive.GetFileInfo(header, 24);
     EXPECT_EQ(header.GetFileName(), "f24.txt");
   }
+}
+
+// Extracting reads and inflates the next entries ahead on the other threads. Whatever goes
+// wrong is still met at its entry's turn, in the same order, leaving the same files.
+class ExtractThreadsTest : public ::testing::Test {
+ protected:
+  static constexpr int kBadCrc = 30;
+  static constexpr int kDamaged = 45;
+  static constexpr int kBlocked = 60;
+  static constexpr int kThroughLink = 75;
+  static constexpr int kSpoiledDescriptor = 90;
+
+  // Small entries in folders, some with descriptors, stored ones, one over the whole-entry
+  // limit, and the troubles: a wrong CRC, damaged data, a name a folder already takes, a name
+  // through a symbolic link, a descriptor that contradicts the central header.
+  void SetUp() override {
+    std::vector<testing::RawEntry> entries;
+    for (int i = 0; i < 120; ++i) {
+      testing::RawEntry entry;
+      entry.name = "d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt";
+      entry.data = Text(i * 211 + 1 + (i == 100 ? kLimit * 2 : 0), i);
+      entry.method = i % 11 == 0 ? 0 : 8;
+      entry.descriptor = i % 5 == 0;
+      if (i == kBadCrc) entry.wrong_crc = true;
+      if (i == kDamaged) entry.damaged_data = true;
+      if (i == kBlocked) entry.name = "blocked/f.txt";
+      if (i == kThroughLink) entry.name = "link/f.txt";
+      if (i == 10) {
+        entry.name = "d0/";
+        entry.data.clear();
+        entry.external_attributes = 0x10;
+      }
+      entries.push_back(entry);
+    }
+    std::string bytes = testing::BuildArchive(entries);
+    // The descriptor's CRC (it follows "PK\7\8") no longer matches; the data itself is sound.
+    const std::string name = entries[kSpoiledDescriptor].name;
+    const size_t local = bytes.find(name) + name.size();
+    bytes[bytes.find("PK\x07\x08", local) + 4] ^= 1;
+    archive_path_ = folder_.WriteFile("a.zip", bytes);
+    std::filesystem::create_directories(folder_.Join("outside"));
+  }
+
+  // Extracts `indices` in order below a fresh target with `threads`: one mark per entry, "+" or
+  // "-" as ExtractFile returned, else the error raised.
+  std::vector<std::string> Extract(const std::vector<int>& indices, int threads, const std::string& target) {
+    std::filesystem::create_directories(target + "/blocked/f.txt");
+    std::filesystem::create_symlink(folder_.Join("outside"), target + "/link");
+    CZipArchive archive;
+    archive.Open(archive_path_, CZipArchive::kOpenReadOnly);
+    archive.SetThreadCount(threads);
+    archive.SetWholeEntryLimit(kLimit);
+    std::vector<std::string> outcome;
+    for (int i : indices) {
+      try {
+        outcome.push_back(archive.ExtractFile(i, target) ? "+" : "-");
+      } catch (const CZipException& error) {
+        outcome.push_back("CZipException " + std::to_string(error.cause()));
+        archive.AbandonFile();
+      } catch (const platform::FileError& error) {
+        outcome.push_back("FileError " + std::to_string(error.code()));
+        archive.AbandonFile();
+      }
+    }
+    return outcome;
+  }
+
+  // Every file below `target`, with its content, in name order.
+  static std::string Tree(const std::string& target) {
+    std::map<std::string, std::string> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(target)) {
+      const std::string relative = std::filesystem::relative(item.path(), target);
+      files[relative] = item.is_regular_file() && !item.is_symlink() ? ReadAll(item.path()) : "<other>";
+    }
+    std::string tree;
+    for (const auto& [name, content] : files) tree += name + ":" + std::to_string(content.size()) + ":" + content + "\n";
+    return tree;
+  }
+
+  quarnix::testing::TempFolder folder_;
+  std::string archive_path_;
+};
+
+TEST_F(ExtractThreadsTest, ErrorsAndFilesAreThoseOfOneThread) {
+  std::vector<int> forward, backward, every_third;
+  for (int i = 0; i < 120; ++i) forward.push_back(i);
+  backward.assign(forward.rbegin(), forward.rend());
+  for (int i = 0; i < 120; i += 3) every_third.push_back(i);
+  std::vector<int> twice = forward;
+  twice.insert(twice.end(), forward.begin(), forward.end());
+  const struct {
+    const char* name;
+    std::vector<int> indices;
+  } orders[] = {{"forward", forward}, {"backward", backward}, {"every third", every_third},
+                {"twice over the same files", twice}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    const std::vector<std::string> one = Extract(order.indices, 1, folder_.Join(std::string("one-") + order.name));
+    const std::string tree = Tree(folder_.Join(std::string("one-") + order.name));
+    for (int threads : {2, 3}) {
+      const std::string target = folder_.Join(order.name + std::to_string(threads));
+      EXPECT_EQ(Extract(order.indices, threads, target), one) << threads;
+      EXPECT_TRUE(Tree(target) == tree) << threads;
+    }
+  }
+  // What each trouble gives, read in order.
+  std::vector<std::string> expected(120, "+");
+  expected[kBadCrc] = "CZipException 11";
+  expected[kDamaged] = "CZipException 6";  // zlib's data error
+  expected[kBlocked] = "FileError 5";      // a folder holds its name
+  expected[kThroughLink] = "-";
+  expected[kSpoiledDescriptor] = "CZipException 10";
+  const std::vector<std::string> outcome = Extract(forward, 2, folder_.Join("check"));
+  for (int i = 0; i < 120; ++i) EXPECT_EQ(outcome[i], expected[i]) << i;
+  // The file with the wrong CRC keeps all its data, as with one thread; nothing went outside.
+  EXPECT_EQ(folder_.ReadFile("check/d2/f30.txt").size(), 30u * 211 + 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Join("outside")));
 }
 
 }  // namespace

@@ -38,18 +38,24 @@ void File::Fail() const { throw FileError(LastErrorCode(), path_); }
 namespace {
 
 // Opens for writing without ever writing into an existing read-only file. A new file is
-// created with O_EXCL, so only files that were there already are judged.
-int OpenForWriting(const std::string& path, int flags, bool create) {
-  int fd = ::open(path.c_str(), flags);
-  if (fd < 0 && errno == ENOENT && create) {
+// created with O_EXCL first: extracting makes mostly new files, and that costs them one open.
+// `created` tells whether this call made the file; `info` is what fstat said of it.
+int OpenForWriting(const std::string& path, int flags, bool create, struct stat& info,
+                   bool& created) {
+  created = false;
+  int fd = -1;
+  if (create) {
     fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-    // Created by someone else in between, or a dangling link to follow: open what is there.
-    fd = ::open(path.c_str(), flags | O_CREAT, 0666);
+    if (fd < 0 && errno != EEXIST) return -1;
+    created = fd >= 0;
   }
+  if (fd < 0) fd = ::open(path.c_str(), flags);
+  // Removed by someone else in between, or a dangling link to follow: create what is there.
+  if (fd < 0 && errno == ENOENT && create) fd = ::open(path.c_str(), flags | O_CREAT, 0666);
   if (fd < 0) return -1;
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && IsReadOnlyFile(info)) {
+  if (::fstat(fd, &info) != 0) {
+    info.st_mode = 0;
+  } else if (IsReadOnlyFile(info)) {
     ::close(fd);
     errno = EACCES;
     return -1;
@@ -66,14 +72,17 @@ void File::Open(const std::string& path, FileMode mode, bool no_follow) {
   // is never truncated under them.
   int flags = O_CLOEXEC | (mode == FileMode::kRead ? O_RDONLY : O_RDWR);
   if (no_follow) flags |= O_NOFOLLOW;
-  int fd = mode == FileMode::kRead ? ::open(path.c_str(), flags)
-                                   : OpenForWriting(path, flags, mode == FileMode::kCreate);
+  struct stat info;
+  bool created = false;
+  int fd = mode == FileMode::kRead
+               ? ::open(path.c_str(), flags)
+               : OpenForWriting(path, flags, mode == FileMode::kCreate, info, created);
   if (fd < 0) {
     int code = (no_follow && errno == ELOOP) ? kErrorCantResolveFilename : LastErrorCode();
     throw FileError(code, path);
   }
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (mode == FileMode::kRead && ::fstat(fd, &info) != 0) info.st_mode = 0;
+  if (S_ISDIR(info.st_mode)) {
     ::close(fd);
     throw FileError(kErrorAccessDenied, path);
   }
@@ -85,7 +94,8 @@ void File::Open(const std::string& path, FileMode mode, bool no_follow) {
   }
   // A file that is empty under the lock is left as it is: truncating it anyway makes ext4
   // write it out at close, which costs every freshly created file (an extraction's) dearly.
-  if (mode == FileMode::kCreate && (::fstat(fd, &info) != 0 || info.st_size != 0) &&
+  // One this call created is empty.
+  if (mode == FileMode::kCreate && !created && (::fstat(fd, &info) != 0 || info.st_size != 0) &&
       ::ftruncate(fd, 0) != 0) {
     int code = LastErrorCode();
     ::close(fd);
