@@ -128,6 +128,9 @@ void RunUpdateFetch(std::chrono::milliseconds time_limit) {
 }
 
 void StartUpdateFetch(std::chrono::milliseconds time_limit) {
+  // Without an update server the worker would end at once: a login then costs no thread, and
+  // the thread's own registry connection, at all.
+  if (IniStore::TrimText(ReadVendorString(shared::kUpdateServer)).empty()) return;
   // Locked before the thread exists, so that no moment shows the library unused.
   automation::ModuleLock();
   {

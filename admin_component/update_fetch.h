@@ -28,8 +28,9 @@ void FileUpdateNotices(std::string_view response);
 // The whole fetch on the calling thread, bounded by `time_limit` (the network time-out).
 void RunUpdateFetch(std::chrono::milliseconds time_limit);
 
-// Starts RunUpdateFetch on a thread of its own and returns at once. While a worker runs the
-// component library stays locked, so that DllCanUnloadNow answers "not yet".
+// Starts RunUpdateFetch on a thread of its own and returns at once; starts nothing while no
+// update server is set. While a worker runs the component library stays locked, so that
+// DllCanUnloadNow answers "not yet".
 void StartUpdateFetch(std::chrono::milliseconds time_limit);
 
 // Waits until no worker runs, for at most `bound`; whether none runs.

@@ -136,6 +136,10 @@ TEST_F(UpdateFetchTest, NoServerNoFetch) {
   platform::RegistryDeleteValue(shared::kVendorRoot, shared::kVendorKey, shared::kUpdateServer);
   RunUpdateFetch(10s);
   EXPECT_TRUE(server_.requests().empty());
+  // Nor is a worker started for nothing: the library is not held.
+  const long count_before = automation::ModuleCount();
+  StartUpdateFetch(10s);
+  EXPECT_EQ(automation::ModuleCount(), count_before);
 }
 
 TEST_F(UpdateFetchTest, ASilentServerNeverKeepsTheWorker) {
