@@ -9,18 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "admin_component/testing/installed_admin.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_supervisor.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 #include "shared/registry_store.h"
-#include "shared/secret_cipher.h"
 #include "shared/vendor_key.h"
 
 namespace quarnix {
@@ -34,20 +33,11 @@ constexpr const char* kZipPage =
     " if (Request.QueryString('op') == 'zip') { zip.CreateNew = 1; zip.AddFolder(Server.MapPath('in'));"
     " zip.Zip(); } else { zip.List(); } %><%= zip.IsError %>:<%= zip.ErrorReason %>";
 
-class AdminSiteTest : public ::testing::Test {
+class AdminSiteTest : public admin::testing::InstalledAdminTest {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::canonical(folder_.path()).string();
-    setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
-    const std::string vendor = ShellQuote(std::string(shared::kVendorKeyPath));
-    for (const char* library : {"DLLs/QelQuarnixBox.so", "DLLs/QelZIP.so"}) {
-      ASSERT_EQ(Run(Program("regsvr32") + " -s " + ShellQuote(InstalledPath(library))).status, 0);
-    }
-    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
-                  " --value InstallationPath --type REG_SZ --data " + ShellQuote(root_)).status, 0);
-    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
-                  " --value EnableSentrel --type REG_DWORD --data 1").status, 0);
-    std::filesystem::copy(InstalledPath("Admin"), root_ + "/Admin");
+    InstalledAdminTest::SetUp();
+    if (HasFatalFailure()) return;
     folder_.WriteFile("Admin.ini",
                       "[Settings]\r\nInstalled=QelZIP\r\nApplied=QelZIP\r\n"
                       "[AllMethods]\r\nQelZIP=All, Delete, Extract, List , UnZip, Zip\r\n");
@@ -73,20 +63,7 @@ class AdminSiteTest : public ::testing::Test {
   void TearDown() override {
     client_.reset();
     server_.reset();
-    unsetenv("QUARNIX_REGISTRY");
-  }
-
-  static std::string Program(const char* name) {
-    return ShellQuote(InstalledPath(std::string("bin/") + name));
-  }
-  quarnix::testing::ProgramOutcome Run(const std::string& command_line) {
-    return quarnix::testing::RunProgram(folder_, command_line);
-  }
-  static void StorePassword(std::string password) {
-    ASSERT_EQ(shared::SecretCipher::Encrypt(shared::SecretProfile::AdminPasswordKey, &password), "");
-    ASSERT_EQ(shared::RegistryStore::WriteBinary(shared::kVendorRoot, shared::kVendorKey,
-                                                 shared::kLoginPassword, password),
-              "");
+    InstalledAdminTest::TearDown();
   }
 
   // A request with the visitor's session cookie, which the first answer gives.
@@ -133,8 +110,6 @@ class AdminSiteTest : public ::testing::Test {
     return shown->body.substr(start, shown->body.find("</p>", start) - start);
   }
 
-  quarnix::testing::TempFolder folder_;
-  std::string root_;
   std::unique_ptr<quarnix::testing::ServerProcess> server_;
   std::unique_ptr<httplib::Client> client_;
   std::string cookie_;
