@@ -1,12 +1,17 @@
 #include "page_server/testing/front_end_checks.h"
 
 #include <httplib.h>
+#include <pwd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 #include <vector>
+
+#include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
 
 namespace quarnix::page_server::testing {
 
@@ -19,6 +24,9 @@ void WriteSites(const quarnix::testing::TempFolder& folder) {
   folder.WriteFile("www/style.css", "p{}");
   folder.WriteFile("www/hello.asp", "hello");
   folder.WriteFile("www/count.asp", "<% Session.n = (Session('n') || 0) + 1; %><%= Session.n %>");
+  folder.WriteFile("www/mine.asp",
+                   "<% var v = String(Request.QueryString('v'));"
+                   " if (v != 'undefined' && v != '') Session.v = v; %><%= Session('v') %>");
   folder.WriteFile("www/loop.asp", "<% while (true) {} %>");
   folder.WriteFile("www/fail.asp", "<% throw new Error('inside'); %>");
   folder.WriteFile("shop/index.asp", "shop at <%= Request.ServerVariables('SERVER_NAME') %>");
@@ -99,6 +107,46 @@ int ClientsServedBesideARunawayPage(int port, int clients) {
   for (std::thread& thread : threads) thread.join();
   runaway.join();
   return good;
+}
+
+int ClientsKeepingTheirOwnSessions(int port, int clients) {
+  std::atomic<int> good = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i) {
+    threads.emplace_back([port, i, &good] {
+      const std::string mine = "client" + std::to_string(i);
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(60, 0);
+      const auto stored = client.Get("/mine.asp?v=" + mine);
+      if (!stored || stored->body != mine) return;
+      const std::string cookie = stored->get_header_value("Set-Cookie");
+      const auto again = client.Get("/mine.asp", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+      if (again && again->body == mine) ++good;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return good;
+}
+
+void ExpectRefusesToStayRoot(const quarnix::testing::TempFolder& folder, const std::string& program) {
+  for (const char* user : {"root", "no-such-user-quarnix"}) {
+    SCOPED_TRACE(user);
+    const quarnix::testing::ProgramOutcome outcome = quarnix::testing::RunProgram(
+        folder, quarnix::testing::ShellWords({quarnix::testing::InstalledPath(program), "--listen",
+                                              "127.0.0.1:0", "--installation",
+                                              folder.Join("install"), "--user", user}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find(user), std::string::npos) << outcome.err;
+  }
+}
+
+void ExpectRunsAsNobody(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  const std::string status((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string nobody_uid = std::to_string(getpwnam("nobody")->pw_uid);
+  EXPECT_NE(status.find("\nUid:\t" + nobody_uid + "\t" + nobody_uid + "\t" + nobody_uid),
+            std::string::npos)
+      << status;
 }
 
 }  // namespace quarnix::page_server::testing

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 #include "platform/testing/temp_folder.h"
 
@@ -20,5 +21,14 @@ void ExpectRoutesSessionsAndLimits(int port);
 // `clients` clients at once, each counting its own session to 2 while another waits on
 // loop.asp (which must end in a 500); the number of clients that saw exactly their own counts.
 int ClientsServedBesideARunawayPage(int port, int clients);
+
+// `clients` clients at once, each storing its own value in its session and reading it back
+// with its cookie; the number of clients that got back exactly their own value both times.
+int ClientsKeepingTheirOwnSessions(int port, int clients);
+
+// Started as root, the installed `program` refuses --user root and an unknown user.
+void ExpectRefusesToStayRoot(const quarnix::testing::TempFolder& folder, const std::string& program);
+// The process `pid` runs as nobody, real, effective and saved user alike.
+void ExpectRunsAsNobody(pid_t pid);
 
 }  // namespace quarnix::page_server::testing

@@ -1,6 +1,6 @@
 // quarnix-fcgi as installed, behind nginx started on 127.0.0.1 with a scratch configuration:
 // routing by host and virtual directory, sessions, forms, cookies, static files, errors, bad
-// input, and 50 clients at once with a runaway page among them.
+// input, 50 clients at once with a runaway page among them, and giving up root.
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +47,12 @@ class QuarnixFcgiTest : public ::testing::Test {
                           ";\nevents { worker_connections 256; }\nhttp {\n"
                           "  access_log off;\n"
                           "  client_body_temp_path " + folder_.Join("nginx") + ";\n"
+                          // Every temporary folder in the scratch folder, so that nginx also
+                          // starts as an unprivileged user.
+                          "  fastcgi_temp_path " + folder_.Join("nginx/fastcgi") + ";\n"
+                          "  proxy_temp_path " + folder_.Join("nginx/proxy") + ";\n"
+                          "  uwsgi_temp_path " + folder_.Join("nginx/uwsgi") + ";\n"
+                          "  scgi_temp_path " + folder_.Join("nginx/scgi") + ";\n"
                           "  include " + folder_.Join("nginx/server.conf") + ";\n}\n");
     // The shipped configuration, moved to the scratch ports.
     std::string server = ReadInstalled("Scripts/nginx-quarnix.conf");
@@ -57,7 +63,7 @@ class QuarnixFcgiTest : public ::testing::Test {
     folder_.WriteFile("nginx/server.conf", server);
     nginx_ = std::make_unique<ServerProcess>(
         std::vector<std::string>{"/usr/sbin/nginx", "-c", folder_.Join("nginx/nginx.conf"),
-                                 "-p", folder_.Join("nginx")},
+                                 "-p", folder_.Join("nginx"), "-e", folder_.Join("nginx/error.log")},
         folder_.Join("nginx/stderr.log"), port);
     port_ = port;
   }
@@ -90,6 +96,17 @@ TEST_F(QuarnixFcgiTest, ServesThroughNginx) {
 TEST_F(QuarnixFcgiTest, FiftyClientsAtOnceWithARunawayPage) {
   EXPECT_EQ(page_server::testing::ClientsServedBesideARunawayPage(port_, 50), 50);
   EXPECT_EQ(responder_->Stop(), 0);
+}
+
+TEST_F(QuarnixFcgiTest, RefusesToKeepRunningAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can be given up";
+  page_server::testing::ExpectRefusesToStayRoot(folder_, "bin/quarnix-fcgi");
+  // The responder started by the fixture, with the default user, answers as nobody.
+  httplib::Client client("127.0.0.1", port_);
+  const auto response = client.Get("/hello.asp");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, "hello");
+  page_server::testing::ExpectRunsAsNobody(responder_->pid());
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 // quarnix-web as installed, over real HTTP on 127.0.0.1: routing by host and virtual
 // directory, sessions, forms, cookies, static files, errors, bad input, many clients at once
-// with a runaway page among them, and giving up root.
+// with a runaway page among them, 200 clients' sessions kept apart, and giving up root.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 
 #include "page_server/testing/front_end_checks.h"
@@ -136,25 +134,20 @@ TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
   EXPECT_EQ(server->Stop(), 0);
 }
 
+TEST_F(QuarnixWebTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
+  const auto server = Start();
+  EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(server->port(), 200), 200);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
 TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can be given up";
-  for (const char* user : {"root", "no-such-user-quarnix"}) {
-    SCOPED_TRACE(user);
-    const testing::ProgramOutcome outcome = testing::RunProgram(
-        folder_, testing::ShellWords({InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
-                                      "--installation", folder_.Join("install"), "--user", user}));
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find(user), std::string::npos) << outcome.err;
-  }
+  page_server::testing::ExpectRefusesToStayRoot(folder_, "bin/quarnix-web");
   // The default user: the server answers, its process belonging to nobody.
   const auto server = Start();
   httplib::Client client("127.0.0.1", server->port());
   ASSERT_TRUE(client.Get("/hello.asp"));
-  std::ifstream file("/proc/" + std::to_string(server->pid()) + "/status");
-  const std::string status((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::string nobody_uid = std::to_string(getpwnam("nobody")->pw_uid);
-  EXPECT_NE(status.find("\nUid:\t" + nobody_uid + "\t" + nobody_uid + "\t" + nobody_uid), std::string::npos)
-      << status;
+  page_server::testing::ExpectRunsAsNobody(server->pid());
   EXPECT_EQ(server->Stop(), 0);
 }
 
