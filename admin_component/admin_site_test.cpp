@@ -9,17 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "admin_component/testing/installed_admin.h"
 #include "platform/testing/installed_suite.h"
+#include "platform/testing/loopback_server.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_supervisor.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 #include "shared/registry_store.h"
+#include "shared/server_probes.h"
 #include "shared/vendor_key.h"
 
 namespace quarnix {
@@ -108,6 +112,31 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     if (at == std::string::npos) return "";
     const std::size_t start = shown->body.find('>', at) + 1;
     return shown->body.substr(start, shown->body.find("</p>", start) - start);
+  }
+
+  // The page with id `id` on the page: what it shows.
+  static std::string Shown(const std::string& page, const std::string& id) {
+    const std::size_t at = page.find("id=\"" + id + "\">");
+    if (at == std::string::npos) return "";
+    const std::size_t start = page.find('>', at) + 1;
+    return page.substr(start, page.find('<', start) - start);
+  }
+  // The stand-in mail service QelSMTP, running under `supervisor`, as the pages' mail service.
+  void SuperviseMailService(quarnix::testing::ScratchSupervisor* supervisor) {
+    supervisor->AddService("QelSMTP", quarnix::testing::kRunsUntilStopped, true, false);
+    supervisor->Start();
+    for (const auto& [name, value] :
+         {std::pair{shared::kServiceDefinitionsFolder, supervisor->definitions()},
+          std::pair{shared::kSupervisedServicesFolder, supervisor->supervised()}}) {
+      ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey, name,
+                                                   value), "");
+    }
+    // The server's pages run as nobody when the test runs as root: they control the service.
+    if (geteuid() == 0) {
+      ASSERT_EQ(Run("chown -R nobody " + ShellQuote(supervisor->definitions()) + " " +
+                    ShellQuote(supervisor->supervised()) + " " + ShellQuote(root_)).status, 0);
+      ASSERT_EQ(Run("chmod o+x " + ShellQuote(supervisor->definitions() + "/..")).status, 0);
+    }
   }
 
   std::unique_ptr<quarnix::testing::ServerProcess> server_;
@@ -215,26 +244,74 @@ TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
   EXPECT_FALSE(LogIn("Tide+9").empty());
 }
 
+// The mail page's Pause, Continue and start-mode buttons against the stand-in service under
+// the test's own runsvdir, and its Verify button against scripted SMTP servers on 127.0.0.1.
+TEST_F(AdminSiteTest, MailServiceButtonsControlTheServiceAndVerifyServers) {
+  quarnix::testing::ScratchSupervisor supervisor;
+  SuperviseMailService(&supervisor);
+  if (HasFatalFailure()) return;
+  const std::string token = LogIn("Harbour+7");
+  // A service that has just started reads as still starting for a moment.
+  std::string status;
+  for (int i = 0; i < 40 && status != "Start"; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+    status = page ? Shown(page->body, "service-status") : "";
+  }
+  ASSERT_EQ(status, "Start");
+  const struct {
+    const char* form;
+    const char* notice;
+    const char* status;
+    const char* startup;
+    bool paused;  // as runsv reports it
+  } steps[] = {
+      {"Action=Pause", "Pause: done.", "Pause", "Automatic", true},
+      {"Action=Continue", "Continue: done.", "Start", "Automatic", false},
+      {"Action=Startup&Startup=Manual", "The start mode is set.", "Start", "Manual", false},
+      {"Action=Startup&Startup=Automatic", "The start mode is set.", "Start", "Automatic", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.form);
+    const auto done = Post("/QuarnixAdmin/act_mail.asp", "Token=" + token + "&" + step.form);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 302);
+    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Shown(page->body, "notice"), step.notice);
+    EXPECT_EQ(Shown(page->body, "service-status"), step.status);
+    EXPECT_EQ(Shown(page->body, "service-startup"), step.startup);
+    EXPECT_EQ(supervisor.ReadStat("QelSMTP").find("paused") != std::string::npos, step.paused);
+  }
+
+  quarnix::testing::LoopbackServer good({quarnix::testing::SendStep("220 ready\r\n"),
+                                         quarnix::testing::ReadLineStep(),
+                                         quarnix::testing::SendStep("250 hello\r\n")});
+  quarnix::testing::LoopbackServer refusing({quarnix::testing::SendStep("554 no service\r\n")});
+  const struct {
+    int port;
+    const char* notice;
+  } servers[] = {{good.port(), shared::kMailServerVerified},
+                 {refusing.port(), shared::kMailServerUnverified}};
+  for (const auto& server : servers) {
+    SCOPED_TRACE(server.port);
+    const auto done = Post("/QuarnixAdmin/act_mail.asp",
+                           "Token=" + token + "&Action=VerifySMTP&Server=127.0.0.1%3A" +
+                               std::to_string(server.port));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Notice("/QuarnixAdmin/dsp_mail.asp"), server.notice);
+  }
+  EXPECT_EQ(good.lines().size(), 1u);
+}
+
 // The whole round in a real browser (admin_component/testing/admin_browser_run.py), with the
 // stand-in mail service QelSMTP under a runit supervisor of the test's own. With
 // QUARNIX_ADMIN_SCREENS set to a folder, the browser saves a screenshot of every page there
 // (scripts/screens_admin.sh).
 TEST_F(AdminSiteTest, InHeadlessChromium) {
   quarnix::testing::ScratchSupervisor supervisor;
-  supervisor.AddService("QelSMTP", quarnix::testing::kRunsUntilStopped, true, false);
-  supervisor.Start();
-  for (const auto& [name, value] :
-       {std::pair{shared::kServiceDefinitionsFolder, supervisor.definitions()},
-        std::pair{shared::kSupervisedServicesFolder, supervisor.supervised()}}) {
-    ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey, name,
-                                                 value), "");
-  }
-  // The server's pages run as nobody when the test runs as root: they control the service.
-  if (geteuid() == 0) {
-    ASSERT_EQ(Run("chown -R nobody " + ShellQuote(supervisor.definitions()) + " " +
-                  ShellQuote(supervisor.supervised()) + " " + ShellQuote(root_)).status, 0);
-    ASSERT_EQ(Run("chmod o+x " + ShellQuote(supervisor.definitions() + "/..")).status, 0);
-  }
+  SuperviseMailService(&supervisor);
+  if (HasFatalFailure()) return;
   const char* screens = std::getenv("QUARNIX_ADMIN_SCREENS");
   const std::string base = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
   const quarnix::testing::ProgramOutcome run = Run(
