@@ -2,7 +2,8 @@
 // QuarnixAdmin virtual directory), driven over HTTP as a browser would: the login, the session
 // check on every page, the token on every act_ page, a site added and allowed List only (a
 // QelZIP page of that site is then refused for Zip and allowed for List), name and folder
-// clashes reported, everything echoed HTML-encoded, the password changed, the log-out.
+// clashes reported, everything echoed HTML-encoded, the password changed, the log-out, and the
+// mail page's buttons.
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,9 +233,14 @@ TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
                      "&OldPassword=Harbour+7&NewPassword=Tide+9&ConfirmPassword=Tide+9")->status,
             302);
   EXPECT_EQ(Notice("/QuarnixAdmin/dsp_password.asp"), "The password is changed.");
-  for (const char* page : {"dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp"}) {
+  for (const char* page :
+       {"dsp_sites.asp", "dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp", "dsp_password.asp"}) {
     SCOPED_TRACE(page);
-    EXPECT_EQ(Get(std::string("/QuarnixAdmin/") + page)->status, 200);
+    const auto shown = Get(std::string("/QuarnixAdmin/") + page);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 200);
+    // Nothing before the document type, not even the shared include's line break.
+    EXPECT_EQ(shown->body.rfind("<!DOCTYPE html>", 0), 0u) << shown->body.substr(0, 40);
   }
   const auto out = Post("/QuarnixAdmin/act_logout.asp", "Token=" + token);
   ASSERT_TRUE(out);
