@@ -140,6 +140,21 @@ TEST_F(QuarnixWebTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   EXPECT_EQ(server->Stop(), 0);
 }
 
+TEST_F(QuarnixWebTest, MaxSessionsCapsNewVisitors) {
+  const auto server = Start({"--max-sessions", "1"});
+  httplib::Client client("127.0.0.1", server->port());
+  const auto first = client.Get("/count.asp");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->body, "1");
+  const auto refused = client.Get("/count.asp");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(refused->get_header_value("Retry-After"), "60");
+  const std::string cookie = first->get_header_value("Set-Cookie");
+  EXPECT_EQ(client.Get("/count.asp", {{"Cookie", cookie.substr(0, cookie.find(';'))}})->body, "2");
+  EXPECT_EQ(server->Stop(), 0);
+}
+
 TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can be given up";
   page_server::testing::ExpectRefusesToStayRoot(folder_, "bin/quarnix-web");
@@ -153,6 +168,7 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
 
 TEST_F(QuarnixWebTest, UsageErrors) {
   for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
+                                "--listen 127.0.0.1:0 --max-sessions 0",
                                 "--listen 127.0.0.1:0 --bogus 1"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(
