@@ -4,21 +4,15 @@
 // InstallationPath), with the installed pages copied into its Admin folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "platform/testing/installed_suite.h"
+#include "admin_component/testing/installed_admin.h"
 #include "platform/testing/program_run.h"
-#include "platform/testing/temp_folder.h"
-#include "shared/registry_store.h"
-#include "shared/secret_cipher.h"
-#include "shared/vendor_key.h"
 
 namespace quarnix::admin {
 namespace {
 
-using quarnix::testing::InstalledPath;
 using quarnix::testing::ProgramOutcome;
 using quarnix::testing::ShellQuote;
 
@@ -92,32 +86,15 @@ zip.UnZip();
 Response.Write("UnZip: " + zip.IsError + " " + zip.ErrorReason + "\n");
 %>)";
 
-class AdminPagesTest : public ::testing::Test {
+class AdminPagesTest : public admin::testing::InstalledAdminTest {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::canonical(folder_.path()).string();
-    setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
-    const std::string vendor = ShellQuote(std::string(shared::kVendorKeyPath));
-    for (const char* library : {"DLLs/QelQuarnixBox.so", "DLLs/QelZIP.so"}) {
-      ASSERT_EQ(Run(Program("regsvr32") + " -s " + ShellQuote(InstalledPath(library))).status, 0);
-    }
-    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
-                  " --value InstallationPath --type REG_SZ --data " + ShellQuote(root_)).status, 0);
-    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
-                  " --value EnableSentrel --type REG_DWORD --data 1").status, 0);
-    std::filesystem::copy(InstalledPath("Admin"), root_ + "/Admin");
+    InstalledAdminTest::SetUp();
+    if (HasFatalFailure()) return;
     folder_.WriteFile("Admin.ini", "[Settings]\r\nInstalled=QelZIP\r\nApplied=QelZIP\r\n");
     folder_.WriteFile("WebSite.ini", "[Path]\r\nshop=" + root_ + "/sites/shop\r\n"
                                      "[Security]\r\nshop=QelZIP\r\n[shop]\r\nQelZIP=List\r\n");
     std::filesystem::create_directories(root_ + "/sites/shop/out");
-  }
-  void TearDown() override { unsetenv("QUARNIX_REGISTRY"); }
-
-  static std::string Program(const char* name) {
-    return ShellQuote(InstalledPath(std::string("bin/") + name));
-  }
-  ProgramOutcome Run(const std::string& command_line) {
-    return quarnix::testing::RunProgram(folder_, command_line);
   }
   // quarnix-asp on the page below the installation folder, with its form.
   ProgramOutcome Page(const std::string& page, const std::string& form = "") {
@@ -127,15 +104,6 @@ class AdminPagesTest : public ::testing::Test {
     EXPECT_EQ(outcome.status, 0) << page << ": " << outcome.err;
     return outcome;
   }
-  static void StorePassword(std::string password) {
-    ASSERT_EQ(shared::SecretCipher::Encrypt(shared::SecretProfile::AdminPasswordKey, &password), "");
-    ASSERT_EQ(shared::RegistryStore::WriteBinary(shared::kVendorRoot, shared::kVendorKey,
-                                                 shared::kLoginPassword, password),
-              "");
-  }
-
-  quarnix::testing::TempFolder folder_;
-  std::string root_;
 };
 
 TEST_F(AdminPagesTest, TheIndexPageLogsTheAdministratorIn) {

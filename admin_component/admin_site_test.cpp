@@ -2,25 +2,29 @@
 // QuarnixAdmin virtual directory), driven over HTTP as a browser would: the login, the session
 // check on every page, the token on every act_ page, a site added and allowed List only (a
 // QelZIP page of that site is then refused for Zip and allowed for List), name and folder
-// clashes reported, everything echoed HTML-encoded, the password changed, the log-out.
+// clashes reported, everything echoed HTML-encoded, the password changed, the log-out, and the
+// mail page's buttons.
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "admin_component/testing/installed_admin.h"
 #include "platform/testing/installed_suite.h"
+#include "platform/testing/loopback_server.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_supervisor.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 #include "shared/registry_store.h"
-#include "shared/secret_cipher.h"
+#include "shared/server_probes.h"
 #include "shared/vendor_key.h"
 
 namespace quarnix {
@@ -34,20 +38,11 @@ constexpr const char* kZipPage =
     " if (Request.QueryString('op') == 'zip') { zip.CreateNew = 1; zip.AddFolder(Server.MapPath('in'));"
     " zip.Zip(); } else { zip.List(); } %><%= zip.IsError %>:<%= zip.ErrorReason %>";
 
-class AdminSiteTest : public ::testing::Test {
+class AdminSiteTest : public admin::testing::InstalledAdminTest {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::canonical(folder_.path()).string();
-    setenv("QUARNIX_REGISTRY", (root_ + "/registry.db").c_str(), 1);
-    const std::string vendor = ShellQuote(std::string(shared::kVendorKeyPath));
-    for (const char* library : {"DLLs/QelQuarnixBox.so", "DLLs/QelZIP.so"}) {
-      ASSERT_EQ(Run(Program("regsvr32") + " -s " + ShellQuote(InstalledPath(library))).status, 0);
-    }
-    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
-                  " --value InstallationPath --type REG_SZ --data " + ShellQuote(root_)).status, 0);
-    ASSERT_EQ(Run(Program("quarnix-reg") + " add " + vendor +
-                  " --value EnableSentrel --type REG_DWORD --data 1").status, 0);
-    std::filesystem::copy(InstalledPath("Admin"), root_ + "/Admin");
+    InstalledAdminTest::SetUp();
+    if (HasFatalFailure()) return;
     folder_.WriteFile("Admin.ini",
                       "[Settings]\r\nInstalled=QelZIP\r\nApplied=QelZIP\r\n"
                       "[AllMethods]\r\nQelZIP=All, Delete, Extract, List , UnZip, Zip\r\n");
@@ -73,20 +68,7 @@ class AdminSiteTest : public ::testing::Test {
   void TearDown() override {
     client_.reset();
     server_.reset();
-    unsetenv("QUARNIX_REGISTRY");
-  }
-
-  static std::string Program(const char* name) {
-    return ShellQuote(InstalledPath(std::string("bin/") + name));
-  }
-  quarnix::testing::ProgramOutcome Run(const std::string& command_line) {
-    return quarnix::testing::RunProgram(folder_, command_line);
-  }
-  static void StorePassword(std::string password) {
-    ASSERT_EQ(shared::SecretCipher::Encrypt(shared::SecretProfile::AdminPasswordKey, &password), "");
-    ASSERT_EQ(shared::RegistryStore::WriteBinary(shared::kVendorRoot, shared::kVendorKey,
-                                                 shared::kLoginPassword, password),
-              "");
+    InstalledAdminTest::TearDown();
   }
 
   // A request with the visitor's session cookie, which the first answer gives.
@@ -133,8 +115,31 @@ class AdminSiteTest : public ::testing::Test {
     return shown->body.substr(start, shown->body.find("</p>", start) - start);
   }
 
-  quarnix::testing::TempFolder folder_;
-  std::string root_;
+  // The page with id `id` on the page: what it shows.
+  static std::string Shown(const std::string& page, const std::string& id) {
+    const std::size_t at = page.find("id=\"" + id + "\">");
+    if (at == std::string::npos) return "";
+    const std::size_t start = page.find('>', at) + 1;
+    return page.substr(start, page.find('<', start) - start);
+  }
+  // The stand-in mail service QelSMTP, running under `supervisor`, as the pages' mail service.
+  void SuperviseMailService(quarnix::testing::ScratchSupervisor* supervisor) {
+    supervisor->AddService("QelSMTP", quarnix::testing::kRunsUntilStopped, true, false);
+    supervisor->Start();
+    for (const auto& [name, value] :
+         {std::pair{shared::kServiceDefinitionsFolder, supervisor->definitions()},
+          std::pair{shared::kSupervisedServicesFolder, supervisor->supervised()}}) {
+      ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey, name,
+                                                   value), "");
+    }
+    // The server's pages run as nobody when the test runs as root: they control the service.
+    if (geteuid() == 0) {
+      ASSERT_EQ(Run("chown -R nobody " + ShellQuote(supervisor->definitions()) + " " +
+                    ShellQuote(supervisor->supervised()) + " " + ShellQuote(root_)).status, 0);
+      ASSERT_EQ(Run("chmod o+x " + ShellQuote(supervisor->definitions() + "/..")).status, 0);
+    }
+  }
+
   std::unique_ptr<quarnix::testing::ServerProcess> server_;
   std::unique_ptr<httplib::Client> client_;
   std::string cookie_;
@@ -228,9 +233,14 @@ TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
                      "&OldPassword=Harbour+7&NewPassword=Tide+9&ConfirmPassword=Tide+9")->status,
             302);
   EXPECT_EQ(Notice("/QuarnixAdmin/dsp_password.asp"), "The password is changed.");
-  for (const char* page : {"dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp"}) {
+  for (const char* page :
+       {"dsp_sites.asp", "dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp", "dsp_password.asp"}) {
     SCOPED_TRACE(page);
-    EXPECT_EQ(Get(std::string("/QuarnixAdmin/") + page)->status, 200);
+    const auto shown = Get(std::string("/QuarnixAdmin/") + page);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 200);
+    // Nothing before the document type, not even the shared include's line break.
+    EXPECT_EQ(shown->body.rfind("<!DOCTYPE html>", 0), 0u) << shown->body.substr(0, 40);
   }
   const auto out = Post("/QuarnixAdmin/act_logout.asp", "Token=" + token);
   ASSERT_TRUE(out);
@@ -240,26 +250,74 @@ TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
   EXPECT_FALSE(LogIn("Tide+9").empty());
 }
 
+// The mail page's Pause, Continue and start-mode buttons against the stand-in service under
+// the test's own runsvdir, and its Verify button against scripted SMTP servers on 127.0.0.1.
+TEST_F(AdminSiteTest, MailServiceButtonsControlTheServiceAndVerifyServers) {
+  quarnix::testing::ScratchSupervisor supervisor;
+  SuperviseMailService(&supervisor);
+  if (HasFatalFailure()) return;
+  const std::string token = LogIn("Harbour+7");
+  // A service that has just started reads as still starting for a moment.
+  std::string status;
+  for (int i = 0; i < 40 && status != "Start"; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+    status = page ? Shown(page->body, "service-status") : "";
+  }
+  ASSERT_EQ(status, "Start");
+  const struct {
+    const char* form;
+    const char* notice;
+    const char* status;
+    const char* startup;
+    bool paused;  // as runsv reports it
+  } steps[] = {
+      {"Action=Pause", "Pause: done.", "Pause", "Automatic", true},
+      {"Action=Continue", "Continue: done.", "Start", "Automatic", false},
+      {"Action=Startup&Startup=Manual", "The start mode is set.", "Start", "Manual", false},
+      {"Action=Startup&Startup=Automatic", "The start mode is set.", "Start", "Automatic", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.form);
+    const auto done = Post("/QuarnixAdmin/act_mail.asp", "Token=" + token + "&" + step.form);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 302);
+    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Shown(page->body, "notice"), step.notice);
+    EXPECT_EQ(Shown(page->body, "service-status"), step.status);
+    EXPECT_EQ(Shown(page->body, "service-startup"), step.startup);
+    EXPECT_EQ(supervisor.ReadStat("QelSMTP").find("paused") != std::string::npos, step.paused);
+  }
+
+  quarnix::testing::LoopbackServer good({quarnix::testing::SendStep("220 ready\r\n"),
+                                         quarnix::testing::ReadLineStep(),
+                                         quarnix::testing::SendStep("250 hello\r\n")});
+  quarnix::testing::LoopbackServer refusing({quarnix::testing::SendStep("554 no service\r\n")});
+  const struct {
+    int port;
+    const char* notice;
+  } servers[] = {{good.port(), shared::kMailServerVerified},
+                 {refusing.port(), shared::kMailServerUnverified}};
+  for (const auto& server : servers) {
+    SCOPED_TRACE(server.port);
+    const auto done = Post("/QuarnixAdmin/act_mail.asp",
+                           "Token=" + token + "&Action=VerifySMTP&Server=127.0.0.1%3A" +
+                               std::to_string(server.port));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Notice("/QuarnixAdmin/dsp_mail.asp"), server.notice);
+  }
+  EXPECT_EQ(good.lines().size(), 1u);
+}
+
 // The whole round in a real browser (admin_component/testing/admin_browser_run.py), with the
 // stand-in mail service QelSMTP under a runit supervisor of the test's own. With
 // QUARNIX_ADMIN_SCREENS set to a folder, the browser saves a screenshot of every page there
 // (scripts/screens_admin.sh).
 TEST_F(AdminSiteTest, InHeadlessChromium) {
   quarnix::testing::ScratchSupervisor supervisor;
-  supervisor.AddService("QelSMTP", quarnix::testing::kRunsUntilStopped, true, false);
-  supervisor.Start();
-  for (const auto& [name, value] :
-       {std::pair{shared::kServiceDefinitionsFolder, supervisor.definitions()},
-        std::pair{shared::kSupervisedServicesFolder, supervisor.supervised()}}) {
-    ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey, name,
-                                                 value), "");
-  }
-  // The server's pages run as nobody when the test runs as root: they control the service.
-  if (geteuid() == 0) {
-    ASSERT_EQ(Run("chown -R nobody " + ShellQuote(supervisor.definitions()) + " " +
-                  ShellQuote(supervisor.supervised()) + " " + ShellQuote(root_)).status, 0);
-    ASSERT_EQ(Run("chmod o+x " + ShellQuote(supervisor.definitions() + "/..")).status, 0);
-  }
+  SuperviseMailService(&supervisor);
+  if (HasFatalFailure()) return;
   const char* screens = std::getenv("QUARNIX_ADMIN_SCREENS");
   const std::string base = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
   const quarnix::testing::ProgramOutcome run = Run(

@@ -84,7 +84,7 @@ HttpResponse StatusResponse(int status, std::string_view message) {
 PageServer::PageServer(ServerSettings settings, Log log)
     : settings_(std::move(settings)),
       log_(std::move(log)),
-      sessions_(settings_.session_timeout_minutes) {}
+      sessions_(settings_.session_timeout_minutes, settings_.max_sessions) {}
 
 HttpResponse PageServer::Serve(const HttpRequest& request) {
   const bool get = request.method == "GET" || request.method == "HEAD";
@@ -170,6 +170,11 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
   run.request.cookie_header = request.cookie_header;
   bool created = false;
   run.session = sessions_.Open(root, CookieValue(request.cookie_header, kSessionCookie), &created);
+  if (!run.session) {
+    HttpResponse busy = StatusResponse(503, "too many visitors at once; try again later");
+    busy.headers.emplace_back("Retry-After", "60");
+    return busy;
+  }
 
   ResponseCollector collector;
   const script_host::PageResult result = script_host::RunPage(run, collector);

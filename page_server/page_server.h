@@ -27,6 +27,9 @@ struct ServerSettings {
   std::size_t max_body_bytes = 1024 * 1024;
   std::chrono::duration<double> script_time_limit{30};
   int session_timeout_minutes = 20;
+  // Live sessions at the most, over all sites; a visitor who would start one more is answered
+  // 503 until some end, so that cookieless requests cannot fill the memory.
+  std::size_t max_sessions = 50000;
 };
 
 // The name of the cookie that carries the session's identifier.

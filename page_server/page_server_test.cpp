@@ -194,6 +194,34 @@ TEST_F(PageServerTest, SessionsKeepValuesPerVisitorAndSite) {
   EXPECT_NE(SessionCookie(after), cookie);
 }
 
+TEST_F(PageServerTest, NoNewSessionsBeyondTheCapUntilSomeEnd) {
+  folder_.WriteFile("www/count.asp",
+                    "<% Session.n = (Session('n') || 0) + 1; %><%= Session.n %>"
+                    "<% if (Request.QueryString('end') == '1') Session.Abandon(); %>");
+  ServerSettings settings = Settings(folder_);
+  settings.max_sessions = 2;
+  PageServer capped(settings, [](const std::string&) {});
+  const auto get = [&](const std::string& target, const std::string& cookie) {
+    return capped.Serve(HttpRequest{"GET", target, "localhost", "127.0.0.1", false, cookie, "", ""});
+  };
+  const std::string first = SessionCookie(get("/count.asp", ""));
+  const std::string second = SessionCookie(get("/count.asp", ""));
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  const HttpResponse refused = get("/count.asp", "");
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(Header(refused, "Retry-After"), "60");
+  EXPECT_EQ(SessionCookie(refused), "");
+  // Live sessions and files go on; an ended session makes room for a new visitor.
+  EXPECT_EQ(get("/count.asp", first).body, "2");
+  EXPECT_EQ(get("/index.htm", "").body, "default home");
+  EXPECT_EQ(get("/count.asp?end=1", second).body, "2");
+  const HttpResponse admitted = get("/count.asp", "");
+  EXPECT_EQ(admitted.status, 200);
+  EXPECT_EQ(admitted.body, "1");
+  EXPECT_EQ(get("/count.asp", "").status, 503);
+}
+
 TEST_F(PageServerTest, EverySessionHasItsOwnRequestToken) {
   folder_.WriteFile("www/token.asp", "<%= Session('RequestToken') %>");
   const HttpResponse first = Get("/token.asp");

@@ -37,10 +37,11 @@ std::shared_ptr<script_host::SessionState> SessionStore::Open(const std::string&
   }
   // Ended sessions are looked for once a minute, not at every new session: a stream of
   // cookieless requests (each one a new session) would otherwise scan them all every time.
-  if (now >= next_sweep_) {
+  if (now >= next_sweep_ || sessions_.size() >= max_sessions_) {
     RemoveEnded(now);
     next_sweep_ = now + std::chrono::minutes(1);
   }
+  if (sessions_.size() >= max_sessions_) return nullptr;
   auto session = std::make_shared<script_host::SessionState>(NewIdentifier(), timeout_minutes_);
   session->SetValue(kRequestTokenName, ScriptValue(NewIdentifier()));
   sessions_[Key(site, session->id())] = session;

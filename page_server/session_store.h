@@ -23,9 +23,11 @@ inline constexpr std::string_view kRequestTokenName = "RequestToken";
 
 class SessionStore {
  public:
-  explicit SessionStore(int timeout_minutes) : timeout_minutes_(timeout_minutes) {}
+  SessionStore(int timeout_minutes, std::size_t max_sessions)
+      : timeout_minutes_(timeout_minutes), max_sessions_(max_sessions) {}
 
-  // The live session of `site` with this identifier, or a new one (`*created` says which).
+  // The live session of `site` with this identifier, or a new one (`*created` says which);
+  // null when a new one is needed but `max_sessions` are live.
   std::shared_ptr<script_host::SessionState> Open(const std::string& site, const std::string& id,
                                                   bool* created);
   // Forgets the session when its page abandoned it.
@@ -35,6 +37,7 @@ class SessionStore {
   void RemoveEnded(std::chrono::steady_clock::time_point now);
 
   const int timeout_minutes_;
+  const std::size_t max_sessions_;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<script_host::SessionState>> sessions_;
   std::chrono::steady_clock::time_point next_sweep_;

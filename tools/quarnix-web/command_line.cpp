@@ -47,6 +47,11 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
         return "--session-timeout needs minutes from 1 to 1440";
       }
       command->server.session_timeout_minutes = static_cast<int>(number);
+    } else if (option == "--max-sessions") {
+      if (!ParseNumber(value, 1, 100000000, &number)) {
+        return "--max-sessions needs a number from 1 to 100000000";
+      }
+      command->server.max_sessions = static_cast<std::size_t>(number);
     } else if (option == "--user") {
       if (value.empty()) return "--user needs a user name";
       command->user = value;

@@ -21,7 +21,8 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
 
 inline constexpr char kWebUsage[] =
     "usage: quarnix-web --listen ADDRESS:PORT [--installation FOLDER] [--workers N]\n"
-    "                   [--max-body BYTES] [--session-timeout MINUTES] [--user NAME]\n"
+    "                   [--max-body BYTES] [--session-timeout MINUTES] [--max-sessions N]\n"
+    "                   [--user NAME]\n"
     "Serves the sites and virtual directories of the installation's WebServer.ini (default:\n"
     "the installation the program belongs to) on ADDRESS:PORT (port 0: any free port).\n"
     "Pages run on N worker threads (default 8); request bodies up to BYTES (default 1048576);\n"

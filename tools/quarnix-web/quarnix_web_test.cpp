@@ -1,21 +1,18 @@
 // quarnix-web as installed, over real HTTP on 127.0.0.1: routing by host and virtual
 // directory, sessions, forms, cookies, static files, errors, bad input, many clients at once
-// with a runaway page among them, and giving up root.
+// with a runaway page among them, 200 clients' sessions kept apart, and giving up root.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fstream>
 #include <set>
-#include <thread>
 
+#include "page_server/testing/front_end_checks.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/server_process.h"
@@ -56,23 +53,11 @@ class QuarnixWebTest : public ::testing::Test {
   QuarnixWebTest() {
     // The server reads the sites as the unprivileged user it becomes.
     chmod(folder_.path().c_str(), 0755);
-    folder_.WriteFile("install/WebServer.ini",
-                      "[Sites]\nDefault=" + folder_.Join("www") + "\nshop.example=" +
-                          folder_.Join("shop") + "\n[VirtualDirectories]\nQuarnixAdmin=" +
-                          folder_.Join("install/Admin") + "\n");
-    folder_.WriteFile("www/index.htm", "<p>home</p>");
+    page_server::testing::WriteSites(folder_);
     folder_.WriteFile("www/logo.png", std::string("\x89PNG\r\n\x1a\n\0\1", 10));
-    folder_.WriteFile("www/hello.asp", "hello");
-    folder_.WriteFile("www/count.asp",
-                      "<% Session.n = (Session('n') || 0) + 1; %><%= Session.n %>");
     folder_.WriteFile("www/form.asp",
                       "<% Response.Cookies('seen').Item = Request.Form('name'); %>"
                       "<%= Server.HTMLEncode(Request.Form('name')) %>|<%= Request.Cookies('c') %>");
-    folder_.WriteFile("www/loop.asp", "<% while (true) {} %>");
-    folder_.WriteFile("www/fail.asp", "<% throw new Error('inside'); %>");
-    folder_.WriteFile("shop/index.asp", "shop at <%= Request.ServerVariables('SERVER_NAME') %>");
-    folder_.WriteFile("install/Admin/index.asp", "admin");
-    folder_.WriteFile("secret.txt", "secret");
   }
 
   std::unique_ptr<ServerProcess> Start(const std::vector<std::string>& extra = {}) {
@@ -91,47 +76,12 @@ class QuarnixWebTest : public ::testing::Test {
 
 TEST_F(QuarnixWebTest, ServesSitesPagesSessionsFormsAndFiles) {
   const auto server = Start();
+  page_server::testing::ExpectRoutesSessionsAndLimits(server->port());
   httplib::Client client("127.0.0.1", server->port());
-  struct Case {
-    const char* path;
-    const char* host;
-    int status;
-    const char* body;
-    const char* content_type;
-  };
-  const Case cases[] = {
-      {"/", "localhost", 200, "<p>home</p>", "text/html; charset=utf-8"},
-      {"/hello.asp", "localhost", 200, "hello", "text/html"},
-      {"/", "shop.example", 200, "shop at shop.example", "text/html"},
-      {"/QuarnixAdmin/", "localhost", 200, "admin", "text/html"},
-      {"/missing.asp", "localhost", 404, nullptr, nullptr},
-      {"/fail.asp", "localhost", 500, nullptr, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.host) + c.path);
-    const auto response = client.Get(c.path, {{"Host", c.host}});
-    ASSERT_TRUE(response);
-    EXPECT_EQ(response->status, c.status);
-    if (c.body) {
-      EXPECT_EQ(response->body, c.body);
-    }
-    if (c.content_type) {
-      EXPECT_EQ(response->get_header_value("Content-Type"), c.content_type);
-    }
-    EXPECT_EQ(response->body.find("inside"), std::string::npos);
-  }
   const auto png = client.Get("/logo.png");
   ASSERT_TRUE(png);
   EXPECT_EQ(png->body.size(), 10u);
   EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
-
-  const auto first = client.Get("/count.asp");
-  ASSERT_TRUE(first);
-  const std::string cookie = first->get_header_value("Set-Cookie");
-  EXPECT_NE(cookie.find("; Path=/; HttpOnly; SameSite=Strict"), std::string::npos);
-  const std::string session = cookie.substr(0, cookie.find(';'));
-  EXPECT_EQ(client.Get("/count.asp", {{"Cookie", session}})->body, "2");
-  EXPECT_EQ(client.Get("/count.asp")->body, "1");
 
   const auto posted = client.Post("/form.asp", {{"Cookie", "c=from+client"}},
                                   "name=%3Cscript%3Ex%3C%2Fscript%3E",
@@ -180,56 +130,45 @@ TEST_F(QuarnixWebTest, BadInputGetsAClearStatusAndNothingOutsideTheSite) {
 
 TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
   const auto server = Start();
-  std::thread runaway([&] {
-    httplib::Client client("127.0.0.1", server->port());
-    client.set_read_timeout(60, 0);
-    const auto response = client.Get("/loop.asp");
-    EXPECT_TRUE(response && response->status == 500);
-  });
-  std::atomic<int> good = 0;
-  std::vector<std::thread> clients;
-  for (int i = 0; i < 50; ++i) {
-    clients.emplace_back([&] {
-      httplib::Client client("127.0.0.1", server->port());
-      client.set_read_timeout(60, 0);
-      const auto first = client.Get("/count.asp");
-      if (!first || first->body != "1") return;
-      const std::string cookie = first->get_header_value("Set-Cookie");
-      const auto second = client.Get("/count.asp", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
-      const auto hello = client.Get("/hello.asp");
-      if (second && second->body == "2" && hello && hello->body == "hello") ++good;
-    });
-  }
-  for (std::thread& client : clients) client.join();
-  runaway.join();
-  EXPECT_EQ(good, 50);
+  EXPECT_EQ(page_server::testing::ClientsServedBesideARunawayPage(server->port(), 50), 50);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+TEST_F(QuarnixWebTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
+  const auto server = Start();
+  EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(server->port(), 200), 200);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+TEST_F(QuarnixWebTest, MaxSessionsCapsNewVisitors) {
+  const auto server = Start({"--max-sessions", "1"});
+  httplib::Client client("127.0.0.1", server->port());
+  const auto first = client.Get("/count.asp");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->body, "1");
+  const auto refused = client.Get("/count.asp");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(refused->get_header_value("Retry-After"), "60");
+  const std::string cookie = first->get_header_value("Set-Cookie");
+  EXPECT_EQ(client.Get("/count.asp", {{"Cookie", cookie.substr(0, cookie.find(';'))}})->body, "2");
   EXPECT_EQ(server->Stop(), 0);
 }
 
 TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can be given up";
-  for (const char* user : {"root", "no-such-user-quarnix"}) {
-    SCOPED_TRACE(user);
-    const testing::ProgramOutcome outcome = testing::RunProgram(
-        folder_, testing::ShellWords({InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
-                                      "--installation", folder_.Join("install"), "--user", user}));
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find(user), std::string::npos) << outcome.err;
-  }
+  page_server::testing::ExpectRefusesToStayRoot(folder_, "bin/quarnix-web");
   // The default user: the server answers, its process belonging to nobody.
   const auto server = Start();
   httplib::Client client("127.0.0.1", server->port());
   ASSERT_TRUE(client.Get("/hello.asp"));
-  std::ifstream file("/proc/" + std::to_string(server->pid()) + "/status");
-  const std::string status((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::string nobody_uid = std::to_string(getpwnam("nobody")->pw_uid);
-  EXPECT_NE(status.find("\nUid:\t" + nobody_uid + "\t" + nobody_uid + "\t" + nobody_uid), std::string::npos)
-      << status;
+  page_server::testing::ExpectRunsAsNobody(server->pid());
   EXPECT_EQ(server->Stop(), 0);
 }
 
 TEST_F(QuarnixWebTest, UsageErrors) {
   for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
+                                "--listen 127.0.0.1:0 --max-sessions 0",
                                 "--listen 127.0.0.1:0 --bogus 1"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(

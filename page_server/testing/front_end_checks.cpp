@@ -1,0 +1,152 @@
+#include "page_server/testing/front_end_checks.h"
+
+#include <httplib.h>
+#include <pwd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
+
+namespace quarnix::page_server::testing {
+
+void WriteSites(const quarnix::testing::TempFolder& folder) {
+  folder.WriteFile("install/WebServer.ini",
+                   "[Sites]\nDefault=" + folder.Join("www") + "\nshop.example=" +
+                       folder.Join("shop") + "\n[VirtualDirectories]\nQuarnixAdmin=" +
+                       folder.Join("install/Admin") + "\n");
+  folder.WriteFile("www/index.htm", "<p>home</p>");
+  folder.WriteFile("www/style.css", "p{}");
+  folder.WriteFile("www/hello.asp", "hello");
+  folder.WriteFile("www/count.asp", "<% Session.n = (Session('n') || 0) + 1; %><%= Session.n %>");
+  folder.WriteFile("www/mine.asp",
+                   "<% var v = String(Request.QueryString('v'));"
+                   " if (v != 'undefined' && v != '') Session.v = v; %><%= Session('v') %>");
+  folder.WriteFile("www/loop.asp", "<% while (true) {} %>");
+  folder.WriteFile("www/fail.asp", "<% throw new Error('inside'); %>");
+  folder.WriteFile("shop/index.asp", "shop at <%= Request.ServerVariables('SERVER_NAME') %>");
+  folder.WriteFile("install/Admin/index.asp", "admin");
+  folder.WriteFile("secret.txt", "secret");
+}
+
+void ExpectRoutesSessionsAndLimits(int port) {
+  httplib::Client client("127.0.0.1", port);
+  const struct {
+    const char* path;
+    const char* host;
+    int status;
+    const char* body;
+    const char* content_type;
+  } cases[] = {
+      {"/", "localhost", 200, "<p>home</p>", "text/html; charset=utf-8"},
+      {"/style.css", "localhost", 200, "p{}", "text/css; charset=utf-8"},
+      {"/hello.asp", "localhost", 200, "hello", "text/html"},
+      {"/", "shop.example", 200, "shop at shop.example", "text/html"},
+      {"/QuarnixAdmin/", "localhost", 200, "admin", "text/html"},
+      {"/missing.asp", "localhost", 404, nullptr, nullptr},
+      {"/fail.asp", "localhost", 500, nullptr, nullptr},
+      {"/%2e%2e/secret.txt", "localhost", 400, nullptr, nullptr},
+      {"/QuarnixAdmin/..%2f..%2fsecret.txt", "localhost", 400, nullptr, nullptr},
+      {"/index.htm%00", "localhost", 400, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + c.path);
+    const auto response = client.Get(c.path, {{"Host", c.host}});
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, c.status);
+    if (c.body) {
+      EXPECT_EQ(response->body, c.body);
+    }
+    if (c.content_type) {
+      EXPECT_EQ(response->get_header_value("Content-Type"), c.content_type);
+    }
+    EXPECT_EQ(response->body.find("secret"), std::string::npos);
+    EXPECT_EQ(response->body.find("inside"), std::string::npos);
+  }
+
+  const auto first = client.Get("/count.asp");
+  ASSERT_TRUE(first);
+  const std::string cookie = first->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("; Path=/; HttpOnly; SameSite=Strict"), std::string::npos) << cookie;
+  EXPECT_EQ(client.Get("/count.asp", {{"Cookie", cookie.substr(0, cookie.find(';'))}})->body, "2");
+  EXPECT_EQ(client.Get("/count.asp")->body, "1");
+
+  const auto large =
+      client.Post("/hello.asp", std::string(8000, 'a'), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->status, 413);
+}
+
+int ClientsServedBesideARunawayPage(int port, int clients) {
+  std::thread runaway([port] {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    const auto response = client.Get("/loop.asp");
+    EXPECT_TRUE(response && response->status == 500);
+  });
+  std::atomic<int> good = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i) {
+    threads.emplace_back([port, &good] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(60, 0);
+      const auto first = client.Get("/count.asp");
+      if (!first || first->body != "1") return;
+      const std::string cookie = first->get_header_value("Set-Cookie");
+      const auto second =
+          client.Get("/count.asp", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+      const auto hello = client.Get("/hello.asp");
+      if (second && second->body == "2" && hello && hello->body == "hello") ++good;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  runaway.join();
+  return good;
+}
+
+int ClientsKeepingTheirOwnSessions(int port, int clients) {
+  std::atomic<int> good = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i) {
+    threads.emplace_back([port, i, &good] {
+      const std::string mine = "client" + std::to_string(i);
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(60, 0);
+      const auto stored = client.Get("/mine.asp?v=" + mine);
+      if (!stored || stored->body != mine) return;
+      const std::string cookie = stored->get_header_value("Set-Cookie");
+      const auto again = client.Get("/mine.asp", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+      if (again && again->body == mine) ++good;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return good;
+}
+
+void ExpectRefusesToStayRoot(const quarnix::testing::TempFolder& folder, const std::string& program) {
+  for (const char* user : {"root", "no-such-user-quarnix"}) {
+    SCOPED_TRACE(user);
+    const quarnix::testing::ProgramOutcome outcome = quarnix::testing::RunProgram(
+        folder, quarnix::testing::ShellWords({quarnix::testing::InstalledPath(program), "--listen",
+                                              "127.0.0.1:0", "--installation",
+                                              folder.Join("install"), "--user", user}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find(user), std::string::npos) << outcome.err;
+  }
+}
+
+void ExpectRunsAsNobody(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  const std::string status((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string nobody_uid = std::to_string(getpwnam("nobody")->pw_uid);
+  EXPECT_NE(status.find("\nUid:\t" + nobody_uid + "\t" + nobody_uid + "\t" + nobody_uid),
+            std::string::npos)
+      << status;
+}
+
+}  // namespace quarnix::page_server::testing

@@ -1,0 +1,34 @@
+// Test support: what quarnix-web and quarnix-fcgi are both checked against, since both put the
+// same page server on the wire: one set of sites, one table of routing and bad-path cases, the
+// session cookie, and many clients at once with a runaway page among them.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+#include "platform/testing/temp_folder.h"
+
+namespace quarnix::page_server::testing {
+
+// install/WebServer.ini with a default site (www), shop.example and the QuarnixAdmin virtual
+// directory, their pages, and secret.txt outside every site. Each front end adds its form.asp.
+void WriteSites(const quarnix::testing::TempFolder& folder);
+
+// The routing, error and bad-path table, a page's session kept by its cookie, and a body over
+// the server's 4096-byte limit, all through the server answering on 127.0.0.1:`port`.
+void ExpectRoutesSessionsAndLimits(int port);
+
+// `clients` clients at once, each counting its own session to 2 while another waits on
+// loop.asp (which must end in a 500); the number of clients that saw exactly their own counts.
+int ClientsServedBesideARunawayPage(int port, int clients);
+
+// `clients` clients at once, each storing its own value in its session and reading it back
+// with its cookie; the number of clients that got back exactly their own value both times.
+int ClientsKeepingTheirOwnSessions(int port, int clients);
+
+// Started as root, the installed `program` refuses --user root and an unknown user.
+void ExpectRefusesToStayRoot(const quarnix::testing::TempFolder& folder, const std::string& program);
+// The process `pid` runs as nobody, real, effective and saved user alike.
+void ExpectRunsAsNobody(pid_t pid);
+
+}  // namespace quarnix::page_server::testing
