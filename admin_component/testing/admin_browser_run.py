@@ -16,7 +16,7 @@ import tempfile
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support import expected_conditions
+from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
 from selenium.webdriver.support.ui import WebDriverWait
 
 admin, site, site_folder, password = sys.argv[1:5]
@@ -38,11 +38,24 @@ def notice():
     return found[0].text if found else ""
 
 
+def gone(page):
+    """Whether the old page's root has left the document. While the new page replaces it,
+    chromedriver may answer that the node no longer belongs to the document instead of
+    calling it stale: that is the same answer."""
+    def check(_):
+        try:
+            page.is_enabled()
+            return False
+        except (StaleElementReferenceException, WebDriverException):
+            return True
+    return check
+
+
 def click(element):
     """Clicks and waits for the page the click leads to."""
     page = driver.find_element(By.TAG_NAME, "html")
     element.click()
-    WebDriverWait(driver, 60).until(expected_conditions.staleness_of(page))
+    WebDriverWait(driver, 60).until(gone(page))
 
 
 def submit(form_css, fields=None, checks=()):
