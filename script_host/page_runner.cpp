@@ -44,6 +44,40 @@ PageResult Outcome(const ScriptOutcome& outcome, const CompiledPage& page,
   return result;
 }
 
+// The script heap of this thread's pages, kept from page to page (see ScriptEngine::Reset).
+// A page run while another runs on the same thread gets a heap of its own.
+class ThreadEngine {
+ public:
+  explicit ThreadEngine(std::chrono::duration<double> time_limit) {
+    thread_local std::unique_ptr<platform::ScriptEngine> kept;
+    thread_local bool in_use = false;
+    if (in_use) {
+      own_ = std::make_unique<platform::ScriptEngine>(time_limit);
+      engine_ = own_.get();
+      return;
+    }
+    if (!kept) kept = std::make_unique<platform::ScriptEngine>(time_limit);
+    kept->SetTimeLimit(time_limit);
+    engine_ = kept.get();
+    in_use_ = &in_use;
+    in_use = true;
+  }
+  ~ThreadEngine() {
+    if (in_use_ == nullptr) return;
+    engine_->Reset();
+    *in_use_ = false;
+  }
+  ThreadEngine(const ThreadEngine&) = delete;
+  ThreadEngine& operator=(const ThreadEngine&) = delete;
+
+  platform::ScriptEngine& operator*() { return *engine_; }
+
+ private:
+  std::unique_ptr<platform::ScriptEngine> own_;
+  platform::ScriptEngine* engine_ = nullptr;
+  bool* in_use_ = nullptr;
+};
+
 }  // namespace
 
 PageResult RunPage(const PageRun& run, ResponseSink& sink) {
@@ -60,7 +94,8 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
 
   platform::PageScope context(page_path);
   {
-    platform::ScriptEngine engine(run.time_limit);
+    ThreadEngine thread_engine(run.time_limit);
+    platform::ScriptEngine& engine = *thread_engine;
     RequestData request = run.request;
     request.path_translated = page_path;
     request.script_name =
@@ -82,7 +117,7 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
     response->Finish();
     result = Outcome(outcome, page, engine.time_limit());
   }
-  // Every object of the page is gone with its engine.
+  // Every object of the page went when its engine was reset or destroyed.
   automation::FreeUnusedLibraries();
   return result;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "duktape.h"
+#include "platform/script_engine/engine_internals.h"
 #include "platform/script_engine/engine_text.h"
 
 // The execution-timeout hook compiled into the engine (see CMakeLists.txt).
@@ -24,6 +25,8 @@ constexpr char kMethodIdKey[] = "\xFF" "method";
 constexpr char kMethodOwnerKey[] = "\xFF" "owner";
 constexpr char kMethodCachePrefix[] = "\xFF" "m:";
 constexpr char kHandlerKey[] = "\xFF" "handler";
+constexpr char kTemplateKey[] = "\xFF" "template";
+constexpr char kGlobalsKey[] = "\xFF" "globals";
 
 }  // namespace
 
@@ -350,12 +353,27 @@ namespace {
 using Internals = ScriptEngine::Internals;
 
 duk_context* Context(void* heap) { return static_cast<duk_context*>(heap); }
+
+// Whether the property descriptor on the stack top has `field` true.
+bool DescriptorSays(duk_context* ctx, const char* field) {
+  duk_get_prop_string(ctx, -1, field);
+  const bool says = duk_get_boolean(ctx, -1);
+  duk_pop(ctx);
+  return says;
+}
 }  // namespace
 
 ScriptEngine::ScriptEngine(std::chrono::duration<double> time_limit) : time_limit_(time_limit) {
+  CreateHeap();
+}
+
+ScriptEngine::~ScriptEngine() { DestroyHeap(); }
+
+void ScriptEngine::CreateHeap() {
   duk_context* ctx = duk_create_heap(nullptr, nullptr, nullptr, this, &Internals::Fatal);
   if (ctx == nullptr) throw std::bad_alloc();
   heap_ = ctx;
+  ++heaps_made_;
   duk_push_global_stash(ctx);
   duk_push_object(ctx);
   const duk_function_list_entry traps[] = {{"get", &Internals::GetTrap, 3},
@@ -370,15 +388,117 @@ ScriptEngine::ScriptEngine(std::chrono::duration<double> time_limit) : time_limi
   duk_push_c_function(ctx, &Internals::NoteThrow, 1);
   duk_put_prop_string(ctx, -2, "errThrow");
   duk_pop(ctx);
+
+  // The heap's own global object stays in the stash as the model of every page's: its
+  // properties as [key, value, setter] triples (value is the getter for an accessor).
+  duk_push_global_stash(ctx);
+  duk_push_global_object(ctx);
+  duk_dup_top(ctx);
+  duk_put_prop_string(ctx, -3, kTemplateKey);
+  duk_push_array(ctx);
+  duk_enum(ctx, -2, DUK_ENUM_INCLUDE_NONENUMERABLE | DUK_ENUM_INCLUDE_HIDDEN |
+                        DUK_ENUM_INCLUDE_SYMBOLS | DUK_ENUM_OWN_PROPERTIES_ONLY);
+  global_flags_.clear();
+  duk_uarridx_t slot = 0;
+  while (duk_next(ctx, -1, 0)) {  // [stash global list enum key]
+    duk_dup_top(ctx);
+    duk_get_prop_desc(ctx, -5, 0);  // [... key descriptor]
+    const bool accessor = duk_has_prop_string(ctx, -1, "get");
+    unsigned flags = DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
+    if (DescriptorSays(ctx, "enumerable")) flags |= DUK_DEFPROP_ENUMERABLE;
+    if (DescriptorSays(ctx, "configurable")) flags |= DUK_DEFPROP_CONFIGURABLE;
+    if (accessor) {
+      flags |= DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER;
+      duk_get_prop_string(ctx, -1, "get");
+      duk_get_prop_string(ctx, -2, "set");
+    } else {
+      flags |= DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE;
+      if (DescriptorSays(ctx, "writable")) flags |= DUK_DEFPROP_WRITABLE;
+      duk_get_prop_string(ctx, -1, "value");
+      duk_push_undefined(ctx);
+    }
+    duk_remove(ctx, -3);  // [stash global list enum key first second]
+    duk_put_prop_index(ctx, -5, slot + 2);
+    duk_put_prop_index(ctx, -4, slot + 1);
+    duk_put_prop_index(ctx, -3, slot);
+    slot += 3;
+    global_flags_.push_back(flags);
+  }
+  duk_pop(ctx);
+  duk_put_prop_string(ctx, -3, kGlobalsKey);
+  duk_pop_2(ctx);
+
+  builtins_ = engine_internals::BuiltinObjects(ctx);
+  builtin_state_ = BuiltinState();
+  InstallPageGlobal();
 }
 
-ScriptEngine::~ScriptEngine() {
-  // Finalizers run while the heap goes and let go of what the script held; whatever they
-  // could not reach goes with held_.
-  stopped_ = false;
+void ScriptEngine::DestroyHeap() {
+  // Finalizers run while the heap goes and let go of what the script held (whatever they
+  // could not reach goes with held_); no script code of a page runs any more.
+  stopped_ = true;
   running_ = false;
   duk_destroy_heap(Context(heap_));
+  heap_ = nullptr;
   held_.clear();
+}
+
+void ScriptEngine::InstallPageGlobal() {
+  duk_context* ctx = Context(heap_);
+  engine_internals::PushGlobalObject(ctx);
+  const duk_idx_t global = duk_get_top_index(ctx);
+  duk_push_global_stash(ctx);
+  duk_get_prop_string(ctx, -1, kTemplateKey);
+  void* model = duk_get_heapptr(ctx, -1);
+  duk_get_prop_string(ctx, -2, kGlobalsKey);
+  duk_uarridx_t slot = 0;
+  for (const unsigned flags : global_flags_) {
+    duk_get_prop_index(ctx, -1, slot);
+    duk_get_prop_index(ctx, -2, slot + 1);
+    if (duk_get_heapptr(ctx, -1) == model) {
+      // globalThis names the page's own global object.
+      duk_pop(ctx);
+      duk_dup(ctx, global);
+    }
+    if ((flags & DUK_DEFPROP_HAVE_SETTER) != 0) duk_get_prop_index(ctx, -3, slot + 2);
+    duk_def_prop(ctx, global, flags);
+    slot += 3;
+  }
+  duk_pop_3(ctx);
+  duk_set_global_object(ctx);
+}
+
+std::string ScriptEngine::BuiltinState() {
+  std::string state;
+  state.reserve(builtin_state_.size());
+  for (void* object : builtins_) {
+    engine_internals::AppendObjectState(Context(heap_), object, &state);
+  }
+  return state;
+}
+
+void ScriptEngine::Reset() {
+  duk_context* ctx = Context(heap_);
+  // Finalizers the page's objects run now are still the page's, under its time limit.
+  running_ = true;
+  duk_push_global_stash(ctx);
+  duk_get_prop_string(ctx, -1, kTemplateKey);
+  duk_remove(ctx, -2);
+  duk_set_global_object(ctx);
+  // Host objects still held after the page's global went are in reference cycles.
+  if (!held_.empty()) {
+    duk_gc(ctx, 0);
+    duk_gc(ctx, 0);
+  }
+  running_ = false;
+  duk_set_top(ctx, 0);
+  if (held_.empty() && BuiltinState() == builtin_state_) {
+    InstallPageGlobal();
+  } else {
+    DestroyHeap();
+    CreateHeap();
+  }
+  stopped_ = timed_out_ = false;
 }
 
 void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {

@@ -1,10 +1,15 @@
-// One script heap that runs one program: a page's JScript. The host defines the globals the
-// program sees (its own objects, as HostObject), runs the program once, and learns how it
-// ended: run to its end, stopped by the host (Response.End), stopped at the time limit, or
-// failed with a message and the program line that raised it.
+// A script heap that runs pages' JScript, one page after another. The host defines the globals
+// a program sees (its own objects, as HostObject), runs the program, and learns how it ended:
+// run to its end, stopped by the host (Response.End), stopped at the time limit, or failed
+// with a message and the program line that raised it. Reset then gives the next page what a
+// fresh heap would: a new global object with only the built-ins on it. Making a heap costs far
+// more than running a small page, so one is kept as long as its pages leave the built-ins as
+// they found them; a page that changed one (or kept a host object alive past its end) gets
+// the next page a new heap.
 //
 // Every host object the script still holds is released when the script lets go of it and, at
-// the latest, when the engine is destroyed. The engine belongs to the thread that made it.
+// the latest, at Reset or when the engine is destroyed. The engine belongs to the thread that
+// made it.
 #pragma once
 
 #include <chrono>
@@ -14,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/script_engine/host_object.h"
 #include "platform/script_engine/script_value.h"
@@ -41,8 +47,16 @@ class ScriptEngine {
   void SetGlobal(std::string_view name, const ScriptValue& value);
 
   // Compiles and runs `program`, whose lines are counted from 1. A later Run runs another
-  // program on the same heap, with what the earlier one left in it.
+  // program on the same heap, with what the earlier one left in it, until Reset.
   ScriptOutcome Run(std::string_view program);
+
+  // Ends the page: its global object and everything only it reached are released (finalizers
+  // the script set run now, within what is left of its time limit), and the next program
+  // starts from the built-ins alone, on this heap when the page left them unchanged and on a
+  // new one otherwise.
+  void Reset();
+  // How many heaps this engine has made, its first included.
+  int heaps_made() const { return heaps_made_; }
 
   // Stops the running program: nothing of it runs on, no host member is called again, and Run
   // reports kStopped.
@@ -61,7 +75,19 @@ class ScriptEngine {
  private:
   friend struct Internals;
 
+  void CreateHeap();
+  void DestroyHeap();
+  // Gives the heap a new global object carrying the built-in globals.
+  void InstallPageGlobal();
+  std::string BuiltinState();
+
   void* heap_ = nullptr;
+  int heaps_made_ = 0;
+  // The built-in objects, and their state as the heap was made.
+  std::vector<void*> builtins_;
+  std::string builtin_state_;
+  // defineProperty flags of the built-in globals, in the order they are kept in the stash.
+  std::vector<unsigned> global_flags_;
   std::chrono::duration<double> time_limit_;
   std::chrono::steady_clock::time_point started_;
   bool running_ = false;

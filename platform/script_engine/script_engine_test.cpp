@@ -140,5 +140,98 @@ TEST_F(ScriptEngineTest, HostObjectsAreReleasedWhenTheScriptLetsGo) {
   EXPECT_EQ(living_, 0);
 }
 
+// What a page could leave behind for the next one: every channel is read by one program.
+constexpr char kLookAround[] =
+    "probe.Seen = [typeof left, typeof leftover, typeof kept, typeof Math, typeof JSON.stringify,"
+    " [].extra, 'a'.toUpperCase(), Object.isFrozen(Math), Math.leak, Array.prototype.length,"
+    " typeof Object.prototype.keep, globalThis === this, Object.prototype.toString.call(this),"
+    " typeof Duktape.errThrow, typeof Enumerator].join();";
+
+class ScriptEngineResetTest : public ScriptEngineTest {
+ protected:
+  // Runs `program` with a probe as a page would, then ends the page.
+  Status RunPage(ScriptEngine& engine, const std::string& program) {
+    auto probe = std::make_shared<Probe>(&living_, &log_);
+    probe->engine_ = &engine;
+    engine.SetGlobal("probe", ScriptValue(probe));
+    probe.reset();
+    const Status status = engine.Run(program).status;
+    engine.Reset();
+    return status;
+  }
+
+  std::string LookAround(ScriptEngine& engine) {
+    log_.clear();
+    EXPECT_EQ(RunPage(engine, kLookAround), Status::kCompleted);
+    return log_;
+  }
+};
+
+TEST_F(ScriptEngineResetTest, TheNextPageSeesWhatAFreshHeapShows) {
+  struct Case {
+    const char* name;
+    const char* program;
+    bool new_heap;  // the page changed a built-in, so its heap cannot be kept
+  };
+  const Case cases[] = {
+      {"nothing", "", false},
+      {"globals", "var left = 1; leftover = 2; globalThis.kept = 3; this.four = 4;", false},
+      {"built-in globals replaced", "Math = null; JSON = 1; Enumerator = 5;", false},
+      {"a global through a new function", "Function('return this')().kept = 1;", false},
+      {"a prototype extended", "Array.prototype.extra = 1;", true},
+      {"a method replaced", "String.prototype.toUpperCase = function () { return 'x'; };", true},
+      {"a built-in frozen", "Object.freeze(Math);", true},
+      {"a method deleted", "delete JSON.stringify;", true},
+      {"a prototype changed", "Object.setPrototypeOf(Math, {leak: 1});", true},
+      {"an array length", "Array.prototype.length = 3;", true},
+      {"a hook replaced", "Duktape.errThrow = null;", true},
+      {"changed and put back", "var f = Array.prototype.push; Array.prototype.push = 1;"
+                               "Array.prototype.push = f;", false},
+      {"a host object on a prototype", "Object.prototype.keep = probe.Child();", true},
+  };
+  std::string fresh;
+  {
+    ScriptEngine engine(30s);
+    fresh = LookAround(engine);
+  }
+  ASSERT_NE(fresh.find("undefined"), std::string::npos) << fresh;
+  for (const Case& c : cases) {
+    ScriptEngine engine(30s);
+    EXPECT_EQ(RunPage(engine, c.program), Status::kCompleted) << c.name;
+    EXPECT_EQ(living_, 0) << c.name;
+    EXPECT_EQ(engine.heaps_made(), c.new_heap ? 2 : 1) << c.name;
+    EXPECT_EQ(LookAround(engine), fresh) << c.name;
+  }
+}
+
+TEST_F(ScriptEngineResetTest, HostObjectsInCyclesAreReleasedAndTheHeapKept) {
+  ScriptEngine engine(30s);
+  EXPECT_EQ(RunPage(engine, "var c = {}; c.self = c; c.child = probe.Child();"
+                            "function f() {} f.child = probe.Child();"),
+            Status::kCompleted);
+  EXPECT_EQ(living_, 0);
+  EXPECT_EQ(engine.heaps_made(), 1);
+}
+
+TEST_F(ScriptEngineResetTest, AFinalizerThatNeverEndsIsStoppedAtThePagesTimeLimit) {
+  ScriptEngine engine(300ms);
+  EXPECT_EQ(RunPage(engine, "var o = {}; Duktape.fin(o, function () { for (;;) {} });"
+                            "var kept = probe.Child();"),
+            Status::kCompleted);
+  EXPECT_EQ(living_, 0);
+  engine.SetTimeLimit(30s);
+  EXPECT_EQ(RunPage(engine, "probe.Next = 1;"), Status::kCompleted);
+  EXPECT_EQ(log_, "Next=1;");
+}
+
+TEST_F(ScriptEngineResetTest, AStoppedOrTimedOutPageLeavesTheNextOneUntouched) {
+  ScriptEngine engine(200ms);
+  EXPECT_EQ(RunPage(engine, "probe.Stop();"), Status::kStopped);
+  EXPECT_EQ(RunPage(engine, "for (;;) {}"), Status::kTimedOut);
+  log_.clear();
+  EXPECT_EQ(RunPage(engine, "probe.After = probe.Add(1, 2);"), Status::kCompleted);
+  EXPECT_EQ(log_, "After=3;");
+}
+
 }  // namespace
 }  // namespace quarnix::platform

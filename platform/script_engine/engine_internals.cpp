@@ -1,0 +1,80 @@
+// Duktape itself, compiled here together with the code below, which reads its internal object
+// layout (Duktape 2.7, as Debian's duktape-dev ships it).
+#include "duktape.cpp"
+
+#include <unordered_set>
+
+#include "platform/script_engine/engine_internals.h"
+
+namespace quarnix::platform::engine_internals {
+namespace {
+
+void Append(std::string* out, const void* bytes, std::size_t size) {
+  out->append(static_cast<const char*>(bytes), size);
+}
+
+}  // namespace
+
+std::vector<void*> BuiltinObjects(duk_context* ctx) {
+  duk_hthread* thr = ctx;
+  duk_heap* heap = thr->heap;
+  std::vector<void*> objects;
+  std::unordered_set<duk_hobject*> seen;
+  auto visit = [&](duk_hobject* object) {
+    if (object != nullptr && seen.insert(object).second) objects.push_back(object);
+  };
+  auto visit_value = [&](duk_tval* value) {
+    if (DUK_TVAL_IS_OBJECT(value)) visit(DUK_TVAL_GET_OBJECT(value));
+  };
+  for (int i = 0; i < DUK_NUM_BUILTINS; ++i) {
+    if (i != DUK_BIDX_GLOBAL_ENV) visit(thr->builtins[i]);
+  }
+  for (std::size_t next = 0; next < objects.size(); ++next) {
+    auto* object = static_cast<duk_hobject*>(objects[next]);
+    for (duk_uint_fast32_t i = 0; i < DUK_HOBJECT_GET_ENEXT(object); ++i) {
+      if (DUK_HOBJECT_E_GET_KEY(heap, object, i) == nullptr) continue;
+      if (DUK_HOBJECT_E_SLOT_IS_ACCESSOR(heap, object, i)) {
+        visit(DUK_HOBJECT_E_GET_VALUE_PTR(heap, object, i)->a.get);
+        visit(DUK_HOBJECT_E_GET_VALUE_PTR(heap, object, i)->a.set);
+      } else {
+        visit_value(&DUK_HOBJECT_E_GET_VALUE_PTR(heap, object, i)->v);
+      }
+    }
+    for (duk_uint_fast32_t i = 0; i < DUK_HOBJECT_GET_ASIZE(object); ++i) {
+      visit_value(DUK_HOBJECT_A_GET_VALUE_PTR(heap, object, i));
+    }
+    visit(DUK_HOBJECT_GET_PROTOTYPE(heap, object));
+  }
+  return objects;
+}
+
+void AppendObjectState(duk_context* ctx, void* object_pointer, std::string* out) {
+  duk_heap* heap = ctx->heap;
+  auto* object = static_cast<duk_hobject*>(object_pointer);
+  const duk_uint32_t flags =
+      DUK_HEAPHDR_GET_FLAGS_RAW(&object->hdr) >> DUK_HEAPHDR_FLAGS_USER_START;
+  const duk_hobject* prototype = DUK_HOBJECT_GET_PROTOTYPE(heap, object);
+  const duk_uint8_t* props = DUK_HOBJECT_GET_PROPS(heap, object);
+  const duk_uint32_t sizes[] = {DUK_HOBJECT_GET_ESIZE(object), DUK_HOBJECT_GET_ENEXT(object),
+                                DUK_HOBJECT_GET_ASIZE(object), DUK_HOBJECT_GET_HSIZE(object)};
+  Append(out, &flags, sizeof flags);
+  Append(out, &prototype, sizeof prototype);
+  Append(out, &props, sizeof props);
+  Append(out, sizes, sizeof sizes);
+  if (DUK_HOBJECT_IS_ARRAY(object)) {
+    // An array's length lives beside its property table.
+    const auto* array = reinterpret_cast<const duk_harray*>(object);
+    const duk_uint32_t length[] = {array->length, array->length_nonwritable};
+    Append(out, length, sizeof length);
+  }
+  if (props != nullptr) Append(out, props, DUK_HOBJECT_P_ALLOC_SIZE(object));
+}
+
+void PushGlobalObject(duk_context* ctx) {
+  duk_push_object_helper(ctx,
+                         DUK_HOBJECT_FLAG_EXTENSIBLE | DUK_HOBJECT_FLAG_FASTREFS |
+                             DUK_HOBJECT_CLASS_AS_FLAGS(DUK_HOBJECT_CLASS_GLOBAL),
+                         DUK_BIDX_OBJECT_PROTOTYPE);
+}
+
+}  // namespace quarnix::platform::engine_internals
