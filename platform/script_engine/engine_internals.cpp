@@ -70,11 +70,11 @@ void AppendObjectState(duk_context* ctx, void* object_pointer, std::string* out)
   if (props != nullptr) Append(out, props, DUK_HOBJECT_P_ALLOC_SIZE(object));
 }
 
-void PushGlobalObject(duk_context* ctx) {
-  duk_push_object_helper(ctx,
-                         DUK_HOBJECT_FLAG_EXTENSIBLE | DUK_HOBJECT_FLAG_FASTREFS |
-                             DUK_HOBJECT_CLASS_AS_FLAGS(DUK_HOBJECT_CLASS_GLOBAL),
-                         DUK_BIDX_OBJECT_PROTOTYPE);
+void PushGlobalObject(duk_context* ctx, duk_idx_t prototype) {
+  duk_push_object_helper_proto(ctx,
+                               DUK_HOBJECT_FLAG_EXTENSIBLE | DUK_HOBJECT_FLAG_FASTREFS |
+                                   DUK_HOBJECT_CLASS_AS_FLAGS(DUK_HOBJECT_CLASS_GLOBAL),
+                               duk_require_hobject(ctx, prototype));
 }
 
 }  // namespace quarnix::platform::engine_internals

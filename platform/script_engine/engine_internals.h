@@ -20,7 +20,8 @@ std::vector<void*> BuiltinObjects(duk_context* ctx);
 // redefined, and neither its prototype nor its extensibility changed, in between.
 void AppendObjectState(duk_context* ctx, void* object, std::string* out);
 
-// Pushes a new, empty object of the global object's class, inheriting from Object.prototype.
-void PushGlobalObject(duk_context* ctx);
+// Pushes a new, empty object of the global object's class that inherits from the object at
+// `prototype`.
+void PushGlobalObject(duk_context* ctx, duk_idx_t prototype);
 
 }  // namespace quarnix::platform::engine_internals

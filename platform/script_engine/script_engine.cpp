@@ -26,7 +26,6 @@ constexpr char kMethodOwnerKey[] = "\xFF" "owner";
 constexpr char kMethodCachePrefix[] = "\xFF" "m:";
 constexpr char kHandlerKey[] = "\xFF" "handler";
 constexpr char kTemplateKey[] = "\xFF" "template";
-constexpr char kGlobalsKey[] = "\xFF" "globals";
 
 }  // namespace
 
@@ -123,7 +122,7 @@ struct ScriptEngine::Internals {
     Held& held = Of(ctx).held_[object.get()];
     held.object = object;
     ++held.references;
-    duk_push_global_stash(ctx);
+    duk_push_heap_stash(ctx);
     duk_get_prop_string(ctx, -1, kHandlerKey);
     duk_remove(ctx, -2);
     duk_push_proxy(ctx, 0);
@@ -343,6 +342,12 @@ struct ScriptEngine::Internals {
     return 2;
   }
 
+  // [global] -> []: deletes its globalThis, when the page left it deletable.
+  static duk_ret_t ForgetGlobalThis(duk_context* ctx, void*) {
+    duk_del_prop_string(ctx, -1, "globalThis");
+    return 0;
+  }
+
   static void Fatal(void*, const char* message) {
     std::fprintf(stderr, "script engine: fatal error: %s\n", message != nullptr ? message : "");
     std::abort();
@@ -354,13 +359,6 @@ using Internals = ScriptEngine::Internals;
 
 duk_context* Context(void* heap) { return static_cast<duk_context*>(heap); }
 
-// Whether the property descriptor on the stack top has `field` true.
-bool DescriptorSays(duk_context* ctx, const char* field) {
-  duk_get_prop_string(ctx, -1, field);
-  const bool says = duk_get_boolean(ctx, -1);
-  duk_pop(ctx);
-  return says;
-}
 }  // namespace
 
 ScriptEngine::ScriptEngine(std::chrono::duration<double> time_limit) : time_limit_(time_limit) {
@@ -374,7 +372,7 @@ void ScriptEngine::CreateHeap() {
   if (ctx == nullptr) throw std::bad_alloc();
   heap_ = ctx;
   ++heaps_made_;
-  duk_push_global_stash(ctx);
+  duk_push_heap_stash(ctx);
   duk_push_object(ctx);
   const duk_function_list_entry traps[] = {{"get", &Internals::GetTrap, 3},
                                            {"set", &Internals::SetTrap, 4},
@@ -389,44 +387,11 @@ void ScriptEngine::CreateHeap() {
   duk_put_prop_string(ctx, -2, "errThrow");
   duk_pop(ctx);
 
-  // The heap's own global object stays in the stash as the model of every page's: its
-  // properties as [key, value, setter] triples (value is the getter for an accessor).
-  duk_push_global_stash(ctx);
+  // The heap's own global object stays in the stash: every page's inherits from it.
+  duk_push_heap_stash(ctx);
   duk_push_global_object(ctx);
-  duk_dup_top(ctx);
-  duk_put_prop_string(ctx, -3, kTemplateKey);
-  duk_push_array(ctx);
-  duk_enum(ctx, -2, DUK_ENUM_INCLUDE_NONENUMERABLE | DUK_ENUM_INCLUDE_HIDDEN |
-                        DUK_ENUM_INCLUDE_SYMBOLS | DUK_ENUM_OWN_PROPERTIES_ONLY);
-  global_flags_.clear();
-  duk_uarridx_t slot = 0;
-  while (duk_next(ctx, -1, 0)) {  // [stash global list enum key]
-    duk_dup_top(ctx);
-    duk_get_prop_desc(ctx, -5, 0);  // [... key descriptor]
-    const bool accessor = duk_has_prop_string(ctx, -1, "get");
-    unsigned flags = DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
-    if (DescriptorSays(ctx, "enumerable")) flags |= DUK_DEFPROP_ENUMERABLE;
-    if (DescriptorSays(ctx, "configurable")) flags |= DUK_DEFPROP_CONFIGURABLE;
-    if (accessor) {
-      flags |= DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER;
-      duk_get_prop_string(ctx, -1, "get");
-      duk_get_prop_string(ctx, -2, "set");
-    } else {
-      flags |= DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE;
-      if (DescriptorSays(ctx, "writable")) flags |= DUK_DEFPROP_WRITABLE;
-      duk_get_prop_string(ctx, -1, "value");
-      duk_push_undefined(ctx);
-    }
-    duk_remove(ctx, -3);  // [stash global list enum key first second]
-    duk_put_prop_index(ctx, -5, slot + 2);
-    duk_put_prop_index(ctx, -4, slot + 1);
-    duk_put_prop_index(ctx, -3, slot);
-    slot += 3;
-    global_flags_.push_back(flags);
-  }
+  duk_put_prop_string(ctx, -2, kTemplateKey);
   duk_pop(ctx);
-  duk_put_prop_string(ctx, -3, kGlobalsKey);
-  duk_pop_2(ctx);
 
   builtins_ = engine_internals::BuiltinObjects(ctx);
   builtin_state_ = BuiltinState();
@@ -445,27 +410,16 @@ void ScriptEngine::DestroyHeap() {
 
 void ScriptEngine::InstallPageGlobal() {
   duk_context* ctx = Context(heap_);
-  engine_internals::PushGlobalObject(ctx);
-  const duk_idx_t global = duk_get_top_index(ctx);
-  duk_push_global_stash(ctx);
+  duk_push_heap_stash(ctx);
   duk_get_prop_string(ctx, -1, kTemplateKey);
-  void* model = duk_get_heapptr(ctx, -1);
-  duk_get_prop_string(ctx, -2, kGlobalsKey);
-  duk_uarridx_t slot = 0;
-  for (const unsigned flags : global_flags_) {
-    duk_get_prop_index(ctx, -1, slot);
-    duk_get_prop_index(ctx, -2, slot + 1);
-    if (duk_get_heapptr(ctx, -1) == model) {
-      // globalThis names the page's own global object.
-      duk_pop(ctx);
-      duk_dup(ctx, global);
-    }
-    if ((flags & DUK_DEFPROP_HAVE_SETTER) != 0) duk_get_prop_index(ctx, -3, slot + 2);
-    duk_def_prop(ctx, global, flags);
-    slot += 3;
-  }
-  duk_pop_3(ctx);
+  engine_internals::PushGlobalObject(ctx, -1);
+  // globalThis names the page's own global object.
+  duk_push_string(ctx, "globalThis");
+  duk_dup(ctx, -2);
+  duk_def_prop(ctx, -3, DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_CLEAR_ENUMERABLE |
+                            DUK_DEFPROP_SET_CONFIGURABLE | DUK_DEFPROP_HAVE_VALUE);
   duk_set_global_object(ctx);
+  duk_pop_2(ctx);
 }
 
 std::string ScriptEngine::BuiltinState() {
@@ -481,15 +435,18 @@ void ScriptEngine::Reset() {
   duk_context* ctx = Context(heap_);
   // Finalizers the page's objects run now are still the page's, under its time limit.
   running_ = true;
-  duk_push_global_stash(ctx);
+  // globalThis makes the page's global object a cycle of its own; broken, the object and what
+  // only it holds go as soon as it is let go, without a collection of the whole heap.
+  duk_push_global_object(ctx);
+  duk_safe_call(ctx, &Internals::ForgetGlobalThis, nullptr, 1, 0);
+  duk_push_heap_stash(ctx);
   duk_get_prop_string(ctx, -1, kTemplateKey);
   duk_remove(ctx, -2);
   duk_set_global_object(ctx);
-  // Host objects still held after the page's global went are in reference cycles.
-  if (!held_.empty()) {
-    duk_gc(ctx, 0);
-    duk_gc(ctx, 0);
-  }
+  // Host objects still held now are in other reference cycles (a function declared by the
+  // page and the global object that holds it, say). The first collection runs their
+  // finalizers; a second one is for those a finalizer brought back.
+  for (int pass = 0; pass < 2 && !held_.empty(); ++pass) duk_gc(ctx, 0);
   running_ = false;
   duk_set_top(ctx, 0);
   if (held_.empty() && BuiltinState() == builtin_state_) {
@@ -516,16 +473,44 @@ bool ScriptEngine::Interrupted() {
   return timed_out_;
 }
 
+int ScriptEngine::PushProgram(std::string_view program) {
+  duk_context* ctx = Context(heap_);
+  const auto cached = compiled_.find(program);
+  if (cached != compiled_.end()) {
+    duk_push_external_buffer(ctx);
+    duk_config_buffer(ctx, -1, cached->second.data(), cached->second.size());
+    duk_load_function(ctx);
+    return 0;
+  }
+  Internals::PushText(ctx, program);
+  duk_push_string(ctx, "page");
+  const duk_int_t rc = duk_pcompile(ctx, 0);
+  if (rc != 0) return rc;
+  duk_dup_top(ctx);
+  duk_dump_function(ctx);
+  duk_size_t size = 0;
+  const auto* bytecode = static_cast<const char*>(duk_get_buffer(ctx, -1, &size));
+  const std::size_t cost = program.size() + size;
+  if (cost <= kMaxCompiledBytes) {
+    if (compiled_bytes_ + cost > kMaxCompiledBytes) {
+      compiled_.clear();
+      compiled_bytes_ = 0;
+    }
+    compiled_.emplace(std::string(program), std::string(bytecode, size));
+    compiled_bytes_ += cost;
+  }
+  duk_pop(ctx);
+  return rc;
+}
+
 ScriptOutcome ScriptEngine::Run(std::string_view program) {
   duk_context* ctx = Context(heap_);
   ScriptOutcome outcome;
-  Internals::PushText(ctx, program);
-  duk_push_string(ctx, "page");
   started_ = std::chrono::steady_clock::now();
   running_ = true;
   stopped_ = timed_out_ = false;
   last_throw_line_ = 0;
-  duk_int_t rc = duk_pcompile(ctx, 0);
+  duk_int_t rc = PushProgram(program);
   if (rc == 0) rc = duk_pcall(ctx, 0);
   running_ = false;
   // The stack holds the program's result or error.

@@ -13,7 +13,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,17 +79,17 @@ class ScriptEngine {
 
   void CreateHeap();
   void DestroyHeap();
-  // Gives the heap a new global object carrying the built-in globals.
+  // Gives the heap a new global object that inherits the built-in globals from the heap's own.
   void InstallPageGlobal();
   std::string BuiltinState();
+  // Pushes the program compiled (0), or the compiler's error (not 0).
+  int PushProgram(std::string_view program);
 
   void* heap_ = nullptr;
   int heaps_made_ = 0;
   // The built-in objects, and their state as the heap was made.
   std::vector<void*> builtins_;
   std::string builtin_state_;
-  // defineProperty flags of the built-in globals, in the order they are kept in the stash.
-  std::vector<unsigned> global_flags_;
   std::chrono::duration<double> time_limit_;
   std::chrono::steady_clock::time_point started_;
   bool running_ = false;
@@ -100,6 +102,17 @@ class ScriptEngine {
     int references = 0;
   };
   std::unordered_map<const HostObject*, Held> held_;
+  // The bytecode of the programs run so far, by their text: a page run again is loaded, not
+  // compiled. Up to this many bytes of texts and bytecode; when full, it starts again empty.
+  static constexpr std::size_t kMaxCompiledBytes = 4 << 20;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> compiled_;
+  std::size_t compiled_bytes_ = 0;
 };
 
 }  // namespace quarnix::platform

@@ -233,5 +233,38 @@ TEST_F(ScriptEngineResetTest, AStoppedOrTimedOutPageLeavesTheNextOneUntouched) {
   EXPECT_EQ(log_, "After=3;");
 }
 
+TEST_F(ScriptEngineResetTest, AProgramRunAgainDoesWhatItDidTheFirstTime) {
+  // The second run of a text is loaded from the bytecode kept of the first.
+  const std::string program =
+      "var hoisted = typeof later;\n"
+      "function later(a, b) { return arguments.length + ':' + (this === globalThis); }\n"
+      "var counter = (function () { var n = 0; return function named() { return ++n; }; })();\n"
+      "counter(); counter();\n"
+      "var strict = (function () { 'use strict'; return this === undefined; })();\n"
+      "var caught; try { null.x; } catch (e) { caught = e.name + '@' + e.lineNumber; }\n"
+      "var match = /b(c+)/.exec('abccd')[1];\n"
+      "probe.Out = [hoisted, later(1), counter(), strict, caught, match, typeof named].join();\n"
+      "\n"
+      "probe.Fail();\n";
+  ScriptEngine engine(30s);
+  std::vector<std::string> logs;
+  for (int run = 0; run < 3; ++run) {
+    log_.clear();
+    auto probe = std::make_shared<Probe>(&living_, &log_);
+    engine.SetGlobal("probe", ScriptValue(probe));
+    probe.reset();
+    const ScriptOutcome outcome = engine.Run(program);
+    EXPECT_EQ(outcome.status, Status::kFailed) << run;
+    EXPECT_EQ(outcome.line, 10) << run;
+    EXPECT_EQ(outcome.message, "it failed (0x80070057)") << run;
+    engine.Reset();
+    logs.push_back(log_);
+  }
+  EXPECT_EQ(logs[0], "Out=function,1:true,3,true,TypeError@6,cc,undefined;");
+  EXPECT_EQ(logs[1], logs[0]);
+  EXPECT_EQ(logs[2], logs[0]);
+  EXPECT_EQ(living_, 0);
+}
+
 }  // namespace
 }  // namespace quarnix::platform
