@@ -168,25 +168,36 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
   run.request.remote_addr = request.remote_addr;
   run.request.https = request.https;
   run.request.cookie_header = request.cookie_header;
-  bool created = false;
-  run.session = sessions_.Open(root, CookieValue(request.cookie_header, kSessionCookie), &created);
-  if (!run.session) {
+  // A visitor's first page starts a session only when it uses Session.
+  std::shared_ptr<script_host::SessionState> session =
+      sessions_.Find(root, CookieValue(request.cookie_header, kSessionCookie));
+  bool started = false;
+  bool refused = false;
+  run.session = [&] {
+    if (!session && !refused) {
+      session = sessions_.Start(root);
+      started = session != nullptr;
+      refused = !started;
+    }
+    return session;
+  };
+
+  ResponseCollector collector;
+  const script_host::PageResult result = script_host::RunPage(run, collector);
+  if (session && session->Ended(std::chrono::steady_clock::now())) sessions_.Close(root, *session);
+  if (!result.completed && refused) {
     HttpResponse busy = StatusResponse(503, "too many visitors at once; try again later");
     busy.headers.emplace_back("Retry-After", "60");
     return busy;
   }
-
-  ResponseCollector collector;
-  const script_host::PageResult result = script_host::RunPage(run, collector);
-  if (run.session->Ended(std::chrono::steady_clock::now())) sessions_.Close(root, *run.session);
   if (!result.completed) {
     log_(request.method + " " + script_name + ": " + result.error);
     return StatusResponse(500, "the page could not be run; the server's log says why");
   }
   HttpResponse response = collector.Take();
-  if (created) {
+  if (started) {
     response.headers.emplace_back(
-        "Set-Cookie", std::string(kSessionCookie) + "=" + run.session->id() +
+        "Set-Cookie", std::string(kSessionCookie) + "=" + session->id() +
                           "; Path=/; HttpOnly; SameSite=Strict");
   }
   return response;

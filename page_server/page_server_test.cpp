@@ -181,6 +181,7 @@ TEST_F(PageServerTest, SessionsKeepValuesPerVisitorAndSite) {
     }
   }
   EXPECT_EQ(first.body, "1");
+  EXPECT_EQ(SessionCookie(Get("/hello.asp")), "");  // a page that does not use Session starts none
   EXPECT_EQ(Get("/count.asp", "localhost", cookie).body, "2");
   EXPECT_EQ(SessionCookie(Get("/count.asp", "localhost", cookie)), "");  // known: no new cookie
   EXPECT_EQ(Get("/count.asp").body, "1");                               // another visitor
@@ -212,9 +213,13 @@ TEST_F(PageServerTest, NoNewSessionsBeyondTheCapUntilSomeEnd) {
   EXPECT_EQ(refused.status, 503);
   EXPECT_EQ(Header(refused, "Retry-After"), "60");
   EXPECT_EQ(SessionCookie(refused), "");
-  // Live sessions and files go on; an ended session makes room for a new visitor.
+  // Live sessions, files and pages that keep nothing in Session go on; an ended session makes
+  // room for a new visitor.
   EXPECT_EQ(get("/count.asp", first).body, "2");
   EXPECT_EQ(get("/index.htm", "").body, "default home");
+  const HttpResponse sessionless = get("/hello.asp?n=x", "");
+  EXPECT_EQ(sessionless.body, "hello x");
+  EXPECT_EQ(SessionCookie(sessionless), "");
   EXPECT_EQ(get("/count.asp?end=1", second).body, "2");
   const HttpResponse admitted = get("/count.asp", "");
   EXPECT_EQ(admitted.status, 200);

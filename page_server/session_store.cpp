@@ -24,19 +24,22 @@ std::string Key(const std::string& site, const std::string& id) { return site + 
 
 }  // namespace
 
-std::shared_ptr<script_host::SessionState> SessionStore::Open(const std::string& site,
-                                                              const std::string& id,
-                                                              bool* created) {
+std::shared_ptr<script_host::SessionState> SessionStore::Find(const std::string& site,
+                                                              const std::string& id) {
+  if (id.empty()) return nullptr;
   const auto now = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
-  const auto found = id.empty() ? sessions_.end() : sessions_.find(Key(site, id));
-  if (found != sessions_.end() && !found->second->Ended(now)) {
-    found->second->Touch(now);
-    *created = false;
-    return found->second;
-  }
+  const auto found = sessions_.find(Key(site, id));
+  if (found == sessions_.end() || found->second->Ended(now)) return nullptr;
+  found->second->Touch(now);
+  return found->second;
+}
+
+std::shared_ptr<script_host::SessionState> SessionStore::Start(const std::string& site) {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
   // Ended sessions are looked for once a minute, not at every new session: a stream of
-  // cookieless requests (each one a new session) would otherwise scan them all every time.
+  // visitors without a cookie would otherwise scan them all every time.
   if (now >= next_sweep_ || sessions_.size() >= max_sessions_) {
     RemoveEnded(now);
     next_sweep_ = now + std::chrono::minutes(1);
@@ -45,7 +48,6 @@ std::shared_ptr<script_host::SessionState> SessionStore::Open(const std::string&
   auto session = std::make_shared<script_host::SessionState>(NewIdentifier(), timeout_minutes_);
   session->SetValue(kRequestTokenName, ScriptValue(NewIdentifier()));
   sessions_[Key(site, session->id())] = session;
-  *created = true;
   return session;
 }
 

@@ -26,10 +26,10 @@ class SessionStore {
   SessionStore(int timeout_minutes, std::size_t max_sessions)
       : timeout_minutes_(timeout_minutes), max_sessions_(max_sessions) {}
 
-  // The live session of `site` with this identifier, or a new one (`*created` says which);
-  // null when a new one is needed but `max_sessions` are live.
-  std::shared_ptr<script_host::SessionState> Open(const std::string& site, const std::string& id,
-                                                  bool* created);
+  // The live session of `site` with this identifier, its last use now; null when there is none.
+  std::shared_ptr<script_host::SessionState> Find(const std::string& site, const std::string& id);
+  // A new session of `site`; null when `max_sessions` are live.
+  std::shared_ptr<script_host::SessionState> Start(const std::string& site);
   // Forgets the session when its page abandoned it.
   void Close(const std::string& site, const script_host::SessionState& session);
 

@@ -25,7 +25,7 @@ struct PageRun {
   // page of a virtual directory), the rest of the request, and the visitor's session.
   std::string script_name;
   RequestData request;  // method, host, remote address, https, cookies
-  std::shared_ptr<SessionState> session;
+  SessionOpener session;
 };
 
 struct PageResult {

@@ -69,16 +69,25 @@ void SessionState::Touch(std::chrono::steady_clock::time_point now) {
   last_used_ = now;
 }
 
+SessionState& SessionObject::State() {
+  if (!state_) state_ = open_();
+  if (!state_) {
+    throw ScriptError("Session: the server keeps as many sessions as it can; no new one can be "
+                      "started now", automation::E_OUTOFMEMORY);
+  }
+  return *state_;
+}
+
 ScriptValue SessionObject::Get(std::string_view name) {
   for (const auto& method : kMethods) {
     if (platform::EqualsNoCase(method.name, name)) return ScriptValue::Method(method.method);
   }
-  if (platform::EqualsNoCase(name, "SessionID")) return ScriptValue(state_->id());
+  if (platform::EqualsNoCase(name, "SessionID")) return ScriptValue(State().id());
   if (platform::EqualsNoCase(name, "Timeout")) {
-    return ScriptValue(static_cast<double>(state_->timeout_minutes()));
+    return ScriptValue(static_cast<double>(State().timeout_minutes()));
   }
   if (const std::optional<ScriptValue> primitive = PrimitiveMethod(name)) return *primitive;
-  return state_->Value(name).value_or(ScriptValue());
+  return State().Value(name).value_or(ScriptValue());
 }
 
 void SessionObject::Put(std::string_view name, const ScriptValue& value) {
@@ -88,7 +97,7 @@ void SessionObject::Put(std::string_view name, const ScriptValue& value) {
       throw ScriptError("Session.Timeout: the timeout must be a whole number of minutes from 1 "
                         "to 1440", automation::E_INVALIDARG);
     }
-    state_->set_timeout_minutes(static_cast<int>(minutes));
+    State().set_timeout_minutes(static_cast<int>(minutes));
     return;
   }
   switch (value.kind()) {
@@ -97,7 +106,7 @@ void SessionObject::Put(std::string_view name, const ScriptValue& value) {
     case ScriptValue::Kind::kBoolean:
     case ScriptValue::Kind::kNumber:
     case ScriptValue::Kind::kText:
-      state_->SetValue(name, value);
+      State().SetValue(name, value);
       return;
     default:
       // An object belongs to the page that made it and cannot outlive it.
@@ -111,7 +120,7 @@ ScriptValue SessionObject::Call(std::span<const ScriptValue> args) {
   if (args.empty()) {
     throw ScriptError("Session: a value's name is missing", automation::E_INVALIDARG);
   }
-  return state_->Value(PageText(args[0])).value_or(ScriptValue());
+  return State().Value(PageText(args[0])).value_or(ScriptValue());
 }
 
 ScriptValue SessionObject::CallMethod(int id, std::span<const ScriptValue> args) {
@@ -119,13 +128,13 @@ ScriptValue SessionObject::CallMethod(int id, std::span<const ScriptValue> args)
     case kContents:
       return Call(args);
     case kRemove:
-      if (!args.empty()) state_->Remove(PageText(args[0]));
+      if (!args.empty()) State().Remove(PageText(args[0]));
       return ScriptValue();
     case kRemoveAll:
-      state_->RemoveAll();
+      State().RemoveAll();
       return ScriptValue();
     case kAbandon:
-      state_->Abandon();
+      State().Abandon();
       return ScriptValue();
     default:
       return CallPrimitiveMethod(*this, id);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,9 +48,14 @@ class SessionState {
   std::chrono::steady_clock::time_point last_used_ = std::chrono::steady_clock::now();
 };
 
+// Gives the visitor's session: the one the request named, or a new one; null when no new one
+// can be started. Called when the page first uses Session, so that a page that never does
+// starts none.
+using SessionOpener = std::function<std::shared_ptr<SessionState>()>;
+
 class SessionObject : public PageObject {
  public:
-  explicit SessionObject(std::shared_ptr<SessionState> state) : state_(std::move(state)) {}
+  explicit SessionObject(SessionOpener open) : open_(std::move(open)) {}
 
   ScriptValue Get(std::string_view name) override;
   void Put(std::string_view name, const ScriptValue& value) override;
@@ -57,6 +63,9 @@ class SessionObject : public PageObject {
   ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;
 
  private:
+  SessionState& State();
+
+  SessionOpener open_;
   std::shared_ptr<SessionState> state_;
 };
 

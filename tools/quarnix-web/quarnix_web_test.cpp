@@ -56,7 +56,8 @@ class QuarnixWebTest : public ::testing::Test {
     page_server::testing::WriteSites(folder_);
     folder_.WriteFile("www/logo.png", std::string("\x89PNG\r\n\x1a\n\0\1", 10));
     folder_.WriteFile("www/form.asp",
-                      "<% Response.Cookies('seen').Item = Request.Form('name'); %>"
+                      "<% Response.Cookies('seen').Item = Request.Form('name');"
+                      " Session.posted = true; %>"
                       "<%= Server.HTMLEncode(Request.Form('name')) %>|<%= Request.Cookies('c') %>");
   }
 
