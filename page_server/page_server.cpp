@@ -2,7 +2,6 @@
 
 #include "page_server/content_types.h"
 #include "page_server/request_target.h"
-#include "page_server/site_map.h"
 #include "platform/file_system/file_system.h"
 #include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
@@ -84,6 +83,7 @@ HttpResponse StatusResponse(int status, std::string_view message) {
 PageServer::PageServer(ServerSettings settings, Log log)
     : settings_(std::move(settings)),
       log_(std::move(log)),
+      sites_(settings_.installation_folder),
       sessions_(settings_.session_timeout_minutes, settings_.max_sessions) {}
 
 HttpResponse PageServer::Serve(const HttpRequest& request) {
@@ -101,7 +101,7 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     return StatusResponse(400, "the request path is malformed or not allowed");
   }
   SiteLocation location;
-  if (!LocateUrl(settings_.installation_folder, request.host, target.segments, &location)) {
+  if (!sites_.Locate(request.host, target.segments, &location)) {
     return StatusResponse(404, "no site is served under this host name");
   }
   const std::string root = script_host::NormalPhysicalPath(location.root);

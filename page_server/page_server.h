@@ -16,6 +16,7 @@
 
 #include "platform/http_server/http_exchange.h"
 #include "page_server/session_store.h"
+#include "page_server/site_map.h"
 
 namespace quarnix::page_server {
 
@@ -52,6 +53,7 @@ class PageServer {
 
   const ServerSettings settings_;
   const Log log_;
+  SiteMap sites_;
   SessionStore sessions_;
 };
 

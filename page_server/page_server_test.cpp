@@ -114,6 +114,10 @@ TEST_F(PageServerTest, PicksUpWebServerIniChangesAtOnce) {
                     "[Sites]\nnew.example=" + folder_.Join("new") + "\n");
   EXPECT_EQ(Get("/", "new.example").body, "new site");
   EXPECT_EQ(Get("/", "localhost").status, 404);  // no default site any more
+  // Rewritten at once to the same size, maybe within the same tick of the file system's clock.
+  folder_.WriteFile("install/WebServer.ini",
+                    "[Sites]\nnew.example=" + folder_.Join("www") + "\n");
+  EXPECT_EQ(Get("/", "new.example").body, "default home");
 }
 
 TEST_F(PageServerTest, NeverServesOutsideTheSiteOrVirtualFolder) {

@@ -35,28 +35,47 @@ std::string HostName(std::string_view host_header) {
   return std::string(host_header.substr(0, host_header.find(':')));
 }
 
-bool LocateUrl(std::string_view installation_folder, std::string_view host,
-               const std::vector<std::string>& segments, SiteLocation* location) {
-  const std::string ini = platform::JoinPath(installation_folder, "WebServer.ini");
-  const shared::TextList sites = IniStore::GetSectionLines(ini, "Sites");
+SiteMap::SiteMap(std::string_view installation_folder)
+    : file_(platform::JoinPath(installation_folder, "WebServer.ini")) {}
+
+std::shared_ptr<const SiteMap::Sections> SiteMap::Current() {
+  platform::FileIdentity identity;
+  const bool exists = platform::IdentityOf(file_, &identity) == 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (sections_ && exists && identity_ == identity) return sections_;
+  }
+  const auto read_at = std::chrono::system_clock::now();
+  auto sections = std::make_shared<const Sections>(
+      Sections{IniStore::GetSectionLines(file_, "Sites"),
+               IniStore::GetSectionLines(file_, "VirtualDirectories")});
+  std::lock_guard lock(mutex_);
+  sections_ = sections;
+  identity_.reset();
+  if (exists && platform::ChangedWellBefore(identity, read_at)) identity_ = identity;
+  return sections;
+}
+
+bool SiteMap::Locate(std::string_view host, const std::vector<std::string>& segments,
+                     SiteLocation* location) {
+  const std::shared_ptr<const Sections> sections = Current();
   const std::string name = HostName(host);
   if (!name.empty() && !platform::EqualsNoCase(name, kDefaultSite)) {
-    const std::string folder = FindValue(sites, name);
+    const std::string folder = FindValue(sections->sites, name);
     if (Serves(folder)) {
       *location = {folder, "", segments};
       return true;
     }
   }
   if (!segments.empty()) {
-    const std::string folder =
-        FindValue(IniStore::GetSectionLines(ini, "VirtualDirectories"), segments[0]);
+    const std::string folder = FindValue(sections->virtual_directories, segments[0]);
     if (Serves(folder)) {
       *location = {folder, "/" + segments[0],
                    std::vector<std::string>(segments.begin() + 1, segments.end())};
       return true;
     }
   }
-  const std::string default_folder = FindValue(sites, kDefaultSite);
+  const std::string default_folder = FindValue(sections->sites, kDefaultSite);
   if (!Serves(default_folder)) return false;
   *location = {default_folder, "", segments};
   return true;

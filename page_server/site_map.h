@@ -1,5 +1,6 @@
-// Where a URL's files are, from WebServer.ini in the installation folder, read at every
-// request so that a change is served by the next one without a restart:
+// Where a URL's files are, from WebServer.ini in the installation folder. The file is looked at
+// at every request and read again whenever it changed, so that a change is served by the next
+// request without a restart:
 //
 //   [Sites]                          [VirtualDirectories]
 //   Default=/srv/www                 QuarnixAdmin=/opt/quarnix/Admin
@@ -11,9 +12,14 @@
 // directories are served.
 #pragma once
 
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_system/file_identity.h"
 
 namespace quarnix::page_server {
 
@@ -23,9 +29,27 @@ struct SiteLocation {
   std::vector<std::string> segments;  // the URL's segments below the root
 };
 
-// False when no site or virtual directory serves the URL.
-bool LocateUrl(std::string_view installation_folder, std::string_view host,
-               const std::vector<std::string>& segments, SiteLocation* location);
+class SiteMap {
+ public:
+  explicit SiteMap(std::string_view installation_folder);
+
+  // False when no site or virtual directory serves the URL. Called from any thread.
+  bool Locate(std::string_view host, const std::vector<std::string>& segments,
+              SiteLocation* location);
+
+ private:
+  struct Sections {
+    std::vector<std::string> sites;
+    std::vector<std::string> virtual_directories;
+  };
+  std::shared_ptr<const Sections> Current();
+
+  const std::string file_;
+  std::mutex mutex_;
+  std::shared_ptr<const Sections> sections_;
+  // The file's identity when it was read; kept only once the file had settled.
+  std::optional<platform::FileIdentity> identity_;
+};
 
 // The host name of a Host header: without its port, letters as sent.
 std::string HostName(std::string_view host_header);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/errors/error_codes.h"
+#include "platform/file_system/file_identity.h"
 
 namespace quarnix::platform {
 namespace {
@@ -41,27 +42,6 @@ constexpr const char* kCreateTables =
     "INSERT OR IGNORE INTO registry_keys(id, root, parent, name, folded_path) VALUES"
     "  (1, 1, NULL, '', ''), (2, 2, NULL, '', ''), (3, 3, NULL, '', ''), (4, 4, NULL, '', ''),"
     "  (5, 5, NULL, '', ''), (6, 6, NULL, '', ''), (7, 7, NULL, '', '');";
-
-// What tells one file from another at the same path, and a file rewritten in place from itself.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  long mtime_seconds = 0;
-  long mtime_nanoseconds = 0;
-
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// 0 with the identity of the file; ENOENT when there is no file; another errno when the path
-// cannot be looked at.
-int IdentityOf(const std::string& path, FileIdentity* identity) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return errno;
-  *identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
-               status.st_mtim.tv_nsec};
-  return 0;
-}
 
 // One idle connection per thread, kept for the file it was opened on: opening SQLite with its
 // log and index again at every call costs many times the read the Sentrel gate makes at every

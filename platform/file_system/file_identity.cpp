@@ -1,0 +1,41 @@
+#include "platform/file_system/file_identity.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace quarnix::platform {
+namespace {
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::chrono::system_clock::time_point TimePoint(const struct timespec& time) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+}  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         SameTime(modified, other.modified) && SameTime(changed, other.changed);
+}
+
+int IdentityOf(const std::string& path, FileIdentity* identity) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return errno;
+  *identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+  return 0;
+}
+
+bool ChangedWellBefore(const FileIdentity& identity, std::chrono::system_clock::time_point moment) {
+  // The change time moves with every write, and also when the modification time is set back.
+  const auto last_change = std::max(TimePoint(identity.modified), TimePoint(identity.changed));
+  return last_change + std::chrono::seconds(1) <= moment;
+}
+
+}  // namespace quarnix::platform
