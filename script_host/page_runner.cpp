@@ -10,7 +10,7 @@
 #include "platform/script_engine/script_engine.h"
 #include "platform/socket/tcp_socket.h"
 #include "script_host/enumerator_object.h"
-#include "script_host/page_compiler.h"
+#include "script_host/page_cache.h"
 #include "script_host/server_object.h"
 #include "script_host/virtual_paths.h"
 
@@ -89,8 +89,10 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
     result.error = run.page + ": the page lies outside the site's root folder " + root;
     return result;
   }
-  CompiledPage page;
-  if (!CompilePage(run.page, root, &page, &result.error)) return result;
+  static PageCache pages;
+  const std::shared_ptr<const CompiledPage> compiled = pages.Get(run.page, root, &result.error);
+  if (!compiled) return result;
+  const CompiledPage& page = *compiled;
 
   platform::PageScope context(page_path);
   {
