@@ -4,7 +4,9 @@
 // the front ends add (HTTP or FastCGI, the sockets) is measured by scripts/bench_web.sh.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "page_server/page_server.h"
 #include "platform/testing/temp_folder.h"
@@ -19,6 +21,9 @@ void ServePage(benchmark::State& state, const char* name, const char* text, bool
   const std::string site = folder.Join("site");
   folder.WriteFile("WebServer.ini", "[Sites]\nDefault=" + site + "\n");
   folder.WriteFile(std::string("site/") + name, text);
+  // The server keeps what it made of a file only once the file is a second old, as a live
+  // site's files are.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   quarnix::page_server::ServerSettings settings;
   settings.installation_folder = folder.path();
   PageServer server(settings, [](const std::string&) {});

@@ -2,19 +2,12 @@
 // layout (Duktape 2.7, as Debian's duktape-dev ships it).
 #include "duktape.cpp"
 
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/script_engine/engine_internals.h"
 
 namespace quarnix::platform::engine_internals {
-namespace {
-
-void Append(std::string* out, const void* bytes, std::size_t size) {
-  out->append(static_cast<const char*>(bytes), size);
-}
-
-}  // namespace
-
 std::vector<void*> BuiltinObjects(duk_context* ctx) {
   duk_hthread* thr = ctx;
   duk_heap* heap = thr->heap;
@@ -48,7 +41,10 @@ std::vector<void*> BuiltinObjects(duk_context* ctx) {
   return objects;
 }
 
-void AppendObjectState(duk_context* ctx, void* object_pointer, std::string* out) {
+// Hands the parts of an object's state, in order, to `take(bytes, size)`; stops early when it
+// returns false.
+template <class Take>
+bool ReadObjectState(duk_context* ctx, void* object_pointer, Take take) {
   duk_heap* heap = ctx->heap;
   auto* object = static_cast<duk_hobject*>(object_pointer);
   const duk_uint32_t flags =
@@ -57,17 +53,32 @@ void AppendObjectState(duk_context* ctx, void* object_pointer, std::string* out)
   const duk_uint8_t* props = DUK_HOBJECT_GET_PROPS(heap, object);
   const duk_uint32_t sizes[] = {DUK_HOBJECT_GET_ESIZE(object), DUK_HOBJECT_GET_ENEXT(object),
                                 DUK_HOBJECT_GET_ASIZE(object), DUK_HOBJECT_GET_HSIZE(object)};
-  Append(out, &flags, sizeof flags);
-  Append(out, &prototype, sizeof prototype);
-  Append(out, &props, sizeof props);
-  Append(out, sizes, sizeof sizes);
+  if (!take(&flags, sizeof flags) || !take(&prototype, sizeof prototype) ||
+      !take(&props, sizeof props) || !take(sizes, sizeof sizes)) {
+    return false;
+  }
   if (DUK_HOBJECT_IS_ARRAY(object)) {
     // An array's length lives beside its property table.
     const auto* array = reinterpret_cast<const duk_harray*>(object);
     const duk_uint32_t length[] = {array->length, array->length_nonwritable};
-    Append(out, length, sizeof length);
+    if (!take(length, sizeof length)) return false;
   }
-  if (props != nullptr) Append(out, props, DUK_HOBJECT_P_ALLOC_SIZE(object));
+  return props == nullptr || take(props, DUK_HOBJECT_P_ALLOC_SIZE(object));
+}
+
+void AppendObjectState(duk_context* ctx, void* object, std::string* out) {
+  ReadObjectState(ctx, object, [out](const void* bytes, std::size_t size) {
+    out->append(static_cast<const char*>(bytes), size);
+    return true;
+  });
+}
+
+bool ObjectStateMatches(duk_context* ctx, void* object, std::string_view* reading) {
+  return ReadObjectState(ctx, object, [reading](const void* bytes, std::size_t size) {
+    if (reading->size() < size || std::memcmp(reading->data(), bytes, size) != 0) return false;
+    reading->remove_prefix(size);
+    return true;
+  });
 }
 
 void PushGlobalObject(duk_context* ctx, duk_idx_t prototype) {

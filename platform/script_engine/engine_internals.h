@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "duktape.h"
@@ -19,6 +20,9 @@ std::vector<void*> BuiltinObjects(duk_context* ctx);
 // equal readings of an object mean no property of it was added, removed, changed or
 // redefined, and neither its prototype nor its extensibility changed, in between.
 void AppendObjectState(duk_context* ctx, void* object, std::string* out);
+// Whether `reading` starts with the object's state as AppendObjectState would append it now;
+// if so, that part is taken off it.
+bool ObjectStateMatches(duk_context* ctx, void* object, std::string_view* reading);
 
 // Pushes a new, empty object of the global object's class that inherits from the object at
 // `prototype`.

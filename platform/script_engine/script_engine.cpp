@@ -431,6 +431,14 @@ std::string ScriptEngine::BuiltinState() {
   return state;
 }
 
+bool ScriptEngine::BuiltinsUnchanged() {
+  std::string_view reading = builtin_state_;
+  for (void* object : builtins_) {
+    if (!engine_internals::ObjectStateMatches(Context(heap_), object, &reading)) return false;
+  }
+  return reading.empty();
+}
+
 void ScriptEngine::Reset() {
   duk_context* ctx = Context(heap_);
   // Finalizers the page's objects run now are still the page's, under its time limit.
@@ -449,7 +457,7 @@ void ScriptEngine::Reset() {
   for (int pass = 0; pass < 2 && !held_.empty(); ++pass) duk_gc(ctx, 0);
   running_ = false;
   duk_set_top(ctx, 0);
-  if (held_.empty() && BuiltinState() == builtin_state_) {
+  if (held_.empty() && BuiltinsUnchanged()) {
     InstallPageGlobal();
   } else {
     DestroyHeap();

@@ -82,6 +82,7 @@ class ScriptEngine {
   // Gives the heap a new global object that inherits the built-in globals from the heap's own.
   void InstallPageGlobal();
   std::string BuiltinState();
+  bool BuiltinsUnchanged();
   // Pushes the program compiled (0), or the compiler's error (not 0).
   int PushProgram(std::string_view program);
 
