@@ -8,14 +8,28 @@
 namespace quarnix::script_host {
 
 std::string NormalPhysicalPath(std::string_view path) {
-  std::filesystem::path full(path);
-  if (!full.is_absolute()) {
+  std::string full;
+  if (path.empty() || path.front() != '/') {
     std::error_code ignored;
-    full = std::filesystem::current_path(ignored) / full;
+    full = std::filesystem::current_path(ignored).string();
   }
-  std::string normal = full.lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
+  full.append("/").append(path);
+  // Rebuilt component by component: "." and empty ones dropped, ".." takes one back (never
+  // above "/").
+  std::string normal;
+  std::size_t start = 0;
+  while (start < full.size()) {
+    std::size_t end = full.find('/', start);
+    if (end == std::string::npos) end = full.size();
+    const std::string_view component = std::string_view(full).substr(start, end - start);
+    if (component == "..") {
+      normal.erase(std::min(normal.size(), normal.rfind('/')));
+    } else if (!component.empty() && component != ".") {
+      normal.append("/").append(component);
+    }
+    start = end + 1;
+  }
+  return normal.empty() ? "/" : normal;
 }
 
 bool LiesInside(std::string_view path, std::string_view folder) {
