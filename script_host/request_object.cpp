@@ -164,29 +164,48 @@ std::vector<FormField> ServerVariables(const RequestData& data) {
 
 }  // namespace
 
-RequestObject::RequestObject(const RequestData& data)
-    : query_string_(std::make_shared<RequestCollection>("Request.QueryString",
-                                                        ParseFormData(data.query), data.query)),
-      form_(std::make_shared<RequestCollection>(
-          "Request.Form", ParseFormData(data.has_form ? data.form : ""), data.form)),
-      cookies_(std::make_shared<RequestCollection>(
-          "Request.Cookies", ParseCookieHeader(data.cookie_header), data.cookie_header)),
-      server_variables_(std::make_shared<RequestCollection>(
-          "Request.ServerVariables", ServerVariables(data), std::nullopt)) {}
+RequestObject::RequestObject(const RequestData& data) : data_(data) {}
+
+// Each collection is made when the page first asks for it: most pages read one or two.
+const std::shared_ptr<RequestCollection>& RequestObject::Collection(Part part) {
+  std::shared_ptr<RequestCollection>& made = collections_[part];
+  if (made) return made;
+  switch (part) {
+    case kQueryString:
+      made = std::make_shared<RequestCollection>("Request.QueryString",
+                                                 ParseFormData(data_.query), data_.query);
+      break;
+    case kForm:
+      made = std::make_shared<RequestCollection>(
+          "Request.Form", ParseFormData(data_.has_form ? data_.form : ""), data_.form);
+      break;
+    case kCookies:
+      made = std::make_shared<RequestCollection>(
+          "Request.Cookies", ParseCookieHeader(data_.cookie_header), data_.cookie_header);
+      break;
+    case kServerVariables:
+      made = std::make_shared<RequestCollection>("Request.ServerVariables",
+                                                 ServerVariables(data_), std::nullopt);
+      break;
+  }
+  return made;
+}
 
 ScriptValue RequestObject::Get(std::string_view name) {
-  if (platform::EqualsNoCase(name, "QueryString")) return ScriptValue(query_string_);
-  if (platform::EqualsNoCase(name, "Form")) return ScriptValue(form_);
-  if (platform::EqualsNoCase(name, "Cookies")) return ScriptValue(cookies_);
-  if (platform::EqualsNoCase(name, "ServerVariables")) return ScriptValue(server_variables_);
+  if (platform::EqualsNoCase(name, "QueryString")) return ScriptValue(Collection(kQueryString));
+  if (platform::EqualsNoCase(name, "Form")) return ScriptValue(Collection(kForm));
+  if (platform::EqualsNoCase(name, "Cookies")) return ScriptValue(Collection(kCookies));
+  if (platform::EqualsNoCase(name, "ServerVariables")) {
+    return ScriptValue(Collection(kServerVariables));
+  }
   if (platform::EqualsNoCase(name, "Item")) return ScriptValue::Method(kItem);
   Unsupported("Request", name);
 }
 
 ScriptValue RequestObject::Call(std::span<const ScriptValue> args) {
   const std::string name = args.empty() ? "" : PageText(args[0]);
-  for (const auto& collection : {query_string_, form_, cookies_, server_variables_}) {
-    if (const FormField* field = collection->Find(name)) {
+  for (const Part part : {kQueryString, kForm, kCookies, kServerVariables}) {
+    if (const FormField* field = Collection(part)->Find(name)) {
       return ScriptValue(std::make_shared<StringList>(field->values));
     }
   }

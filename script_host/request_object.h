@@ -42,10 +42,12 @@ class RequestObject : public PageObject {
   ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;
 
  private:
-  std::shared_ptr<RequestCollection> query_string_;
-  std::shared_ptr<RequestCollection> form_;
-  std::shared_ptr<RequestCollection> cookies_;
-  std::shared_ptr<RequestCollection> server_variables_;
+  // The collections, in the order Request(name) looks through them.
+  enum Part { kQueryString, kForm, kCookies, kServerVariables, kParts };
+  const std::shared_ptr<RequestCollection>& Collection(Part part);
+
+  const RequestData data_;
+  std::shared_ptr<RequestCollection> collections_[kParts];
 };
 
 }  // namespace quarnix::script_host

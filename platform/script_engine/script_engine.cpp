@@ -113,15 +113,22 @@ struct ScriptEngine::Internals {
 
   // A proxy over a target that carries the object's address; the target's finalizer lets go
   // of the object when the script no longer holds it.
-  static void PushHostObject(duk_context* ctx, const std::shared_ptr<HostObject>& object) {
+  // A global's object (for_page) is held until the page ends, without a finalizer: a
+  // finalizer's run is costly, and most pages keep their globals to the end.
+  static void PushHostObject(duk_context* ctx, const std::shared_ptr<HostObject>& object,
+                             bool for_page = false) {
     duk_push_c_function(ctx, Uncallable, DUK_VARARGS);
     duk_push_pointer(ctx, object.get());
     duk_put_prop_string(ctx, -2, kHostKey);
-    duk_push_c_function(ctx, Finalize, 2);
-    duk_set_finalizer(ctx, -2);
     Held& held = Of(ctx).held_[object.get()];
     held.object = object;
-    ++held.references;
+    if (for_page) {
+      held.for_page = true;
+    } else {
+      duk_push_c_function(ctx, Finalize, 2);
+      duk_set_finalizer(ctx, -2);
+      ++held.references;
+    }
     duk_push_heap_stash(ctx);
     duk_get_prop_string(ctx, -1, kHandlerKey);
     duk_remove(ctx, -2);
@@ -135,7 +142,10 @@ struct ScriptEngine::Internals {
     const auto* host = static_cast<const HostObject*>(duk_get_pointer(ctx, -1));
     ScriptEngine& engine = Of(ctx);
     const auto found = engine.held_.find(host);
-    if (found != engine.held_.end() && --found->second.references == 0) engine.held_.erase(found);
+    if (found != engine.held_.end() && --found->second.references == 0 &&
+        !found->second.for_page) {
+      engine.held_.erase(found);
+    }
     return 0;
   }
 
@@ -451,6 +461,7 @@ void ScriptEngine::Reset() {
   duk_get_prop_string(ctx, -1, kTemplateKey);
   duk_remove(ctx, -2);
   duk_set_global_object(ctx);
+  std::erase_if(held_, [](const auto& entry) { return entry.second.for_page; });
   // Host objects still held now are in other reference cycles (a function declared by the
   // page and the global object that holds it, say). The first collection runs their
   // finalizers; a second one is for those a finalizer brought back.
@@ -468,7 +479,11 @@ void ScriptEngine::Reset() {
 
 void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
   duk_context* ctx = Context(heap_);
-  Internals::PushValue(ctx, value);
+  if (value.kind() == ScriptValue::Kind::kHostObject) {
+    Internals::PushHostObject(ctx, value.host_object(), true);
+  } else {
+    Internals::PushValue(ctx, value);
+  }
   const std::string key = Utf8ToEngineText(name);
   duk_put_global_lstring(ctx, key.data(), key.size());
 }

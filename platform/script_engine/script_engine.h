@@ -8,7 +8,8 @@
 // the next page a new heap.
 //
 // Every host object the script still holds is released when the script lets go of it and, at
-// the latest, at Reset or when the engine is destroyed. The engine belongs to the thread that
+// the latest, at Reset or when the engine is destroyed; a global's object (SetGlobal) is held
+// until then in any case. The engine belongs to the thread that
 // made it.
 #pragma once
 
@@ -100,7 +101,8 @@ class ScriptEngine {
   // The host objects the script holds, by the address the script keeps.
   struct Held {
     std::shared_ptr<HostObject> object;
-    int references = 0;
+    int references = 0;  // the script's values that finalize when they go
+    bool for_page = false;  // a global's object: held until Reset
   };
   std::unordered_map<const HostObject*, Held> held_;
   // The bytecode of the programs run so far, by their text: a page run again is loaded, not
