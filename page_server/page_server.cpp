@@ -111,8 +111,12 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     path = platform::JoinPath(path, segment);
     url_path += "/" + segment;
   }
-  const std::optional<std::string> real_root = platform::ResolveExistingPrefix(root);
-  const std::optional<std::string> real_path = platform::ResolveExistingPrefix(path);
+  bool followed_link = false;
+  const std::optional<std::string> real_path = platform::ResolveExistingPrefix(path, &followed_link);
+  // Without a link on the way to the file, the root (a prefix of its path) is its own resolved
+  // form; with one, it is resolved on its own.
+  const std::optional<std::string> real_root =
+      followed_link ? platform::ResolveExistingPrefix(root) : std::optional<std::string>(root);
   if (!real_root || !real_path || !script_host::LiesInside(*real_path, *real_root) ||
       !platform::PathExists(path)) {
     return StatusResponse(404, "the page or file does not exist");

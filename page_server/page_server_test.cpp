@@ -143,6 +143,18 @@ TEST_F(PageServerTest, NeverServesOutsideTheSiteOrVirtualFolder) {
   EXPECT_EQ(Get("/inc/part.inc", "shop.example").status, 404);
 }
 
+TEST_F(PageServerTest, ASiteWhoseFolderIsALinkServesWhatLiesInItsTarget) {
+  ASSERT_EQ(symlink(folder_.Join("shop").c_str(), folder_.Join("shoplink").c_str()), 0);
+  ASSERT_EQ(symlink(folder_.Join("outside.txt").c_str(), folder_.Join("shop/out.txt").c_str()), 0);
+  ASSERT_EQ(symlink(folder_.Join("shop/index.asp").c_str(), folder_.Join("shop/home.asp").c_str()),
+            0);
+  folder_.WriteFile("install/WebServer.ini",
+                    "[Sites]\nDefault=" + folder_.Join("shoplink") + "\n");
+  EXPECT_EQ(Get("/index.asp").body, "shop /index.asp");
+  EXPECT_EQ(Get("/home.asp").body, "shop /home.asp");  // a link that stays inside
+  EXPECT_EQ(Get("/out.txt").status, 404);
+}
+
 TEST_F(PageServerTest, FormsCookiesAndServerVariables) {
   folder_.WriteFile("www/form.asp",
                     "<%= Request.Form('a') %>|<%= Request.Cookies('c') %>|"

@@ -1,12 +1,10 @@
 #include "platform/path_resolution/path_resolution.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <deque>
-#include <string>
 #include <vector>
 
 namespace quarnix::platform {
@@ -52,30 +50,13 @@ std::optional<std::string> ReadLink(const std::string& path, off_t size_hint) {
   }
 }
 
-// A path that exists all the way is walked by the kernel in one call, and the name it gives
-// what it found is the resolved path: far fewer system calls than a look at every component.
-// Nothing when that cannot be done (a part missing, a dangling link, no /proc) or the name is
-// not a plain path.
-std::optional<std::string> ResolveWhole(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
-  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-  std::optional<std::string> resolved = ReadLink(self, 0);
-  close(descriptor);
-  // The kernel names a file removed meanwhile "PATH (deleted)".
-  if (!resolved || resolved->empty() || resolved->front() != '/' ||
-      resolved->ends_with(" (deleted)")) {
-    return std::nullopt;
-  }
-  return resolved;
-}
-
 }  // namespace
 
-std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path) {
+std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path,
+                                                 bool* followed_link) {
+  if (followed_link != nullptr) *followed_link = false;
   if (absolute_path.empty() || absolute_path.front() != '/') return std::nullopt;
   if (absolute_path.find('\0') != std::string_view::npos) return std::nullopt;
-  if (std::optional<std::string> whole = ResolveWhole(std::string(absolute_path))) return whole;
 
   std::deque<std::string> pending;
   PushComponentsFront(absolute_path, pending);
@@ -106,6 +87,7 @@ std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path)
     }
     if (!S_ISLNK(status.st_mode)) continue;
     if (++links_followed > kMaxLinks) return std::nullopt;
+    if (followed_link != nullptr) *followed_link = true;
     std::optional<std::string> target = ReadLink(candidate, status.st_size);
     if (!target) return std::nullopt;
     resolved.pop_back();

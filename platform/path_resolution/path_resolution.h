@@ -19,6 +19,9 @@
 namespace quarnix::platform {
 
 // The resolved form of `absolute_path`, or nothing when it cannot be determined (see above).
-std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path);
+// `followed_link`, when given, tells whether a symbolic link was followed on the way: when
+// none was, every existing prefix of the path is its own resolved form too.
+std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path,
+                                                 bool* followed_link = nullptr);
 
 }  // namespace quarnix::platform
