@@ -3,11 +3,13 @@
 # requests per second (wrk, 16 connections) for a page that writes "hello" and a page that
 # lists a one-entry archive through QelZIP, served by quarnix-fcgi behind nginx, by PHP-FPM
 # behind the same nginx (the equivalent hello.php), and by quarnix-web alone.
-#   usage: scripts/bench_web.sh [SECONDS]      (length of each wrk run, default 10)
+#   usage: scripts/bench_web.sh [SECONDS] [ROUNDS]   (each wrk run's length, default 10;
+#                                                     rounds, default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-10}
+rounds=${2:-3}
 
 build=build-web-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNIX_TESTS=OFF \
@@ -89,16 +91,27 @@ nginx -c "$results/nginx/nginx.conf" -p "$results/nginx" &
 pids+=($!)
 sleep 2
 
-measure() {  # NAME URL
-  local body
-  body=$(curl -sS "$2")
-  local rate
-  rate=$(wrk -t2 -c16 -d"${seconds}s" "$2" | awk '/Requests\/sec/ {print $2}')
-  printf '%-34s %10s req/s   (%s)\n' "$1" "$rate" "$(echo "$body" | head -c 20 | tr '\n' ' ')"
-}
-echo "wrk -t2 -c16 -d${seconds}s on a shared, loaded 2-core machine:"
-measure "hello: nginx + quarnix-fcgi" "http://127.0.0.1:$nginx_fcgi/hello.asp"
-measure "hello: nginx + PHP-FPM" "http://127.0.0.1:$nginx_php/hello.php"
-measure "hello: quarnix-web" "http://127.0.0.1:$web_port/hello.asp"
-measure "QelZIP list: nginx + quarnix-fcgi" "http://127.0.0.1:$nginx_fcgi/list.asp"
-measure "QelZIP list: quarnix-web" "http://127.0.0.1:$web_port/list.asp"
+# Every setup is measured once per round, the rounds one after another, so that a change in the
+# machine's load falls on all of them alike; the median of the rounds is printed.
+names=("hello: nginx + quarnix-fcgi" "hello: nginx + PHP-FPM" "hello: quarnix-web"
+       "QelZIP list: nginx + quarnix-fcgi" "QelZIP list: quarnix-web")
+urls=("http://127.0.0.1:$nginx_fcgi/hello.asp" "http://127.0.0.1:$nginx_php/hello.php"
+      "http://127.0.0.1:$web_port/hello.asp" "http://127.0.0.1:$nginx_fcgi/list.asp"
+      "http://127.0.0.1:$web_port/list.asp")
+for i in "${!urls[@]}"; do
+  printf '%-34s answers: %s\n' "${names[$i]}" "$(curl -sS "${urls[$i]}" | head -c 20 | tr '\n' ' ')"
+done
+declare -A rates
+for round in $(seq "$rounds"); do
+  for i in "${!urls[@]}"; do
+    rates[$i]+="$(wrk -t2 -c16 -d"${seconds}s" "${urls[$i]}" | awk '/Requests\/sec/ {print $2}') "
+  done
+done
+median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+php=$(echo "${rates[1]}" | median)
+echo "wrk -t2 -c16 -d${seconds}s, $rounds rounds, load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
+for i in "${!urls[@]}"; do
+  rate=$(echo "${rates[$i]}" | median)
+  printf '%-34s %10s req/s median of: %s (%.2f of PHP-FPM hello)\n' "${names[$i]}" "$rate" \
+    "${rates[$i]}" "$(awk -v a="$rate" -v b="$php" 'BEGIN { print a / b }')"
+done

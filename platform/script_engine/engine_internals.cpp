@@ -63,7 +63,14 @@ bool ReadObjectState(duk_context* ctx, void* object_pointer, Take take) {
     const duk_uint32_t length[] = {array->length, array->length_nonwritable};
     if (!take(length, sizeof length)) return false;
   }
-  return props == nullptr || take(props, DUK_HOBJECT_P_ALLOC_SIZE(object));
+  if (props == nullptr) return true;
+  // The used entries and the array part: slots past the last entry hold nothing yet, and the
+  // hash part only indexes the keys.
+  const duk_uint32_t used = sizes[1];
+  return take(DUK_HOBJECT_E_GET_VALUE_BASE(heap, object), used * sizeof(duk_propvalue)) &&
+         take(DUK_HOBJECT_E_GET_KEY_BASE(heap, object), used * sizeof(duk_hstring*)) &&
+         take(DUK_HOBJECT_E_GET_FLAGS_BASE(heap, object), used * sizeof(duk_uint8_t)) &&
+         take(DUK_HOBJECT_A_GET_BASE(heap, object), sizes[2] * sizeof(duk_tval));
 }
 
 void AppendObjectState(duk_context* ctx, void* object, std::string* out) {

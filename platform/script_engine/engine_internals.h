@@ -16,7 +16,7 @@ namespace quarnix::platform::engine_internals {
 // it changes with the global object.
 std::vector<void*> BuiltinObjects(duk_context* ctx);
 
-// Appends the object's flags, prototype, array length and whole property table to `out`. Two
+// Appends the object's flags, prototype, array length and used property slots to `out`. Two
 // equal readings of an object mean no property of it was added, removed, changed or
 // redefined, and neither its prototype nor its extensibility changed, in between.
 void AppendObjectState(duk_context* ctx, void* object, std::string* out);
