@@ -2,6 +2,7 @@
 
 #include "page_server/content_types.h"
 #include "page_server/request_target.h"
+#include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
 #include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
@@ -117,11 +118,12 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   // form; with one, it is resolved on its own.
   const std::optional<std::string> real_root =
       followed_link ? platform::ResolveExistingPrefix(root) : std::optional<std::string>(root);
+  const std::uint32_t attributes = platform::GetFileAttributes(path);
   if (!real_root || !real_path || !script_host::LiesInside(*real_path, *real_root) ||
-      !platform::PathExists(path)) {
+      attributes == platform::kInvalidFileAttributes) {
     return StatusResponse(404, "the page or file does not exist");
   }
-  if (platform::IsFolder(path)) {
+  if ((attributes & platform::kFileAttributeDirectory) != 0) {
     if (!target.names_folder) {
       HttpResponse response = StatusResponse(301, "the folder is at " + url_path + "/");
       response.headers.emplace_back("Location", url_path + "/");

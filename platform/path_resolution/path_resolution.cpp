@@ -1,6 +1,9 @@
 #include "platform/path_resolution/path_resolution.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +53,28 @@ std::optional<std::string> ReadLink(const std::string& path, off_t size_hint) {
   }
 }
 
+// Whether the path is absolute and already in the clean form a result takes.
+bool IsClean(std::string_view path) {
+  if (path == "/") return true;
+  if (path.empty() || path.front() != '/' || path.back() == '/') return false;
+  return path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
+         path.find("/../") == std::string_view::npos && !path.ends_with("/.") &&
+         !path.ends_with("/..");
+}
+
+// Whether the kernel reaches the file without meeting a symbolic link on the way: one walk of
+// the path instead of a look at each of its components. False also when it cannot tell (no
+// such file, no permission, a kernel without openat2).
+bool ReachedWithoutLinks(const std::string& path) {
+  struct open_how how {};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long descriptor = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  if (descriptor < 0) return false;
+  close(static_cast<int>(descriptor));
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path,
@@ -57,6 +82,8 @@ std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path,
   if (followed_link != nullptr) *followed_link = false;
   if (absolute_path.empty() || absolute_path.front() != '/') return std::nullopt;
   if (absolute_path.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::string whole(absolute_path);
+  if (IsClean(absolute_path) && ReachedWithoutLinks(whole)) return whole;
 
   std::deque<std::string> pending;
   PushComponentsFront(absolute_path, pending);
