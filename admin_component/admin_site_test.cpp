@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "admin_component/testing/installed_admin.h"
+#include "platform/errors/error_codes.h"
+#include "platform/errors/error_text.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/loopback_server.h"
 #include "platform/testing/program_run.h"
@@ -140,6 +142,17 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     }
   }
 
+  // What the mail page shows as the service's status once it is `wanted`, or after 10 s.
+  std::string AwaitStatus(const std::string& wanted) {
+    std::string status;
+    for (int i = 0; i < 40 && status != wanted; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+      status = page ? Shown(page->body, "service-status") : "";
+    }
+    return status;
+  }
+
   std::unique_ptr<quarnix::testing::ServerProcess> server_;
   std::unique_ptr<httplib::Client> client_;
   std::string cookie_;
@@ -258,13 +271,7 @@ TEST_F(AdminSiteTest, MailServiceButtonsControlTheServiceAndVerifyServers) {
   if (HasFatalFailure()) return;
   const std::string token = LogIn("Harbour+7");
   // A service that has just started reads as still starting for a moment.
-  std::string status;
-  for (int i = 0; i < 40 && status != "Start"; ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
-    status = page ? Shown(page->body, "service-status") : "";
-  }
-  ASSERT_EQ(status, "Start");
+  ASSERT_EQ(AwaitStatus("Start"), "Start");
   const struct {
     const char* form;
     const char* notice;
@@ -308,6 +315,85 @@ TEST_F(AdminSiteTest, MailServiceButtonsControlTheServiceAndVerifyServers) {
     EXPECT_EQ(Notice("/QuarnixAdmin/dsp_mail.asp"), server.notice);
   }
   EXPECT_EQ(good.lines().size(), 1u);
+}
+
+// The start mode Disabled from the mail page: stored (the service leaves runit's supervision,
+// which stops it) and shown, a Start then refused with the service manager's reason, and
+// Manual lets the next Start through again.
+TEST_F(AdminSiteTest, DisabledStartModeStopsTheServiceAndRefusesAStart) {
+  quarnix::testing::ScratchSupervisor supervisor;
+  SuperviseMailService(&supervisor);
+  if (HasFatalFailure()) return;
+  const std::string token = LogIn("Harbour+7");
+  ASSERT_EQ(AwaitStatus("Start"), "Start");
+  const std::string link = supervisor.supervised() + "/QelSMTP";
+  const struct {
+    const char* form;
+    std::string notice;
+    const char* status;
+    const char* startup;
+    bool linked;
+  } steps[] = {
+      {"Action=Startup&Startup=Disabled", "The start mode is set.", "Stop", "Disabled", false},
+      {"Action=Start", platform::ErrorText(platform::kErrorServiceDisabled), "Stop", "Disabled",
+       false},
+      {"Action=Startup&Startup=Manual", "The start mode is set.", "Stop", "Manual", true},
+      {"Action=Start", "Start: done.", "Start", "Manual", true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.form);
+    const auto done = Post("/QuarnixAdmin/act_mail.asp", "Token=" + token + "&" + step.form);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 302);
+    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Shown(page->body, "notice"), step.notice);
+    EXPECT_EQ(Shown(page->body, "service-startup"), step.startup);
+    // The start-mode choice opens on the stored mode.
+    EXPECT_NE(page->body.find(std::string("<option selected>") + step.startup + "</option>"),
+              std::string::npos);
+    EXPECT_EQ(AwaitStatus(step.status), step.status);
+    EXPECT_EQ(std::filesystem::is_symlink(link), step.linked);
+  }
+}
+
+// The mail page's DNS Verify button: the form offers the server GetDNS reads, the probe
+// connects to port 53 of the whole text, and the page shows either outcome.
+TEST_F(AdminSiteTest, VerifyDnsButtonShowsBothOutcomes) {
+  ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey,
+                                               shared::kDnsServer, "127.0.0.1"), "");
+  const std::string token = LogIn("Harbour+7");
+  const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("<th>DNS server</th><td>127.0.0.1</td>"), std::string::npos);
+  EXPECT_NE(page->body.find("name=\"Server\" value=\"127.0.0.1\""), std::string::npos);
+  // A listener on 127.0.0.1:53 needs the right to bind there; without it only failures show.
+  std::unique_ptr<quarnix::testing::LoopbackServer> dns;
+  try {
+    dns = std::make_unique<quarnix::testing::LoopbackServer>(
+        std::vector<quarnix::testing::ServerStep>{}, shared::kDnsServerPort);
+  } catch (const std::exception&) {
+  }
+  const struct {
+    const char* server;
+    bool passes;
+  } cases[] = {
+      {"no-such-host.invalid", false},
+      {"127.0.0.1%3A53", false},  // the whole text is the host
+      {"", false},
+      {"127.0.0.1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    if (c.passes && !dns) continue;
+    const auto done = Post("/QuarnixAdmin/act_mail.asp",
+                           "Token=" + token + "&Action=VerifyDNS&Server=" + c.server);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 302);
+    EXPECT_EQ(Notice("/QuarnixAdmin/dsp_mail.asp"),
+              c.passes ? shared::kDnsServerVerified : shared::kDnsServerUnverified);
+  }
+  if (!dns) GTEST_SKIP() << "127.0.0.1:53 cannot be bound here: only the failures were shown";
 }
 
 // The whole round in a real browser (admin_component/testing/admin_browser_run.py), with the
