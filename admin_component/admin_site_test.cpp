@@ -142,6 +142,13 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     }
   }
 
+  // Sends the mail page's form `form` with the token; the mail page the visitor is sent back to.
+  std::string PostMailAction(const std::string& token, const std::string& form) {
+    const auto done = Post("/QuarnixAdmin/act_mail.asp", "Token=" + token + "&" + form);
+    EXPECT_TRUE(done && done->status == 302);
+    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+    return page ? page->body : "";
+  }
   // What the mail page shows as the service's status once it is `wanted`, or after 10 s.
   std::string AwaitStatus(const std::string& wanted) {
     std::string status;
@@ -286,14 +293,10 @@ TEST_F(AdminSiteTest, MailServiceButtonsControlTheServiceAndVerifyServers) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.form);
-    const auto done = Post("/QuarnixAdmin/act_mail.asp", "Token=" + token + "&" + step.form);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->status, 302);
-    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
-    ASSERT_TRUE(page);
-    EXPECT_EQ(Shown(page->body, "notice"), step.notice);
-    EXPECT_EQ(Shown(page->body, "service-status"), step.status);
-    EXPECT_EQ(Shown(page->body, "service-startup"), step.startup);
+    const std::string page = PostMailAction(token, step.form);
+    EXPECT_EQ(Shown(page, "notice"), step.notice);
+    EXPECT_EQ(Shown(page, "service-status"), step.status);
+    EXPECT_EQ(Shown(page, "service-startup"), step.startup);
     EXPECT_EQ(supervisor.ReadStat("QelSMTP").find("paused") != std::string::npos, step.paused);
   }
 
@@ -342,15 +345,11 @@ TEST_F(AdminSiteTest, DisabledStartModeStopsTheServiceAndRefusesAStart) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.form);
-    const auto done = Post("/QuarnixAdmin/act_mail.asp", "Token=" + token + "&" + step.form);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->status, 302);
-    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
-    ASSERT_TRUE(page);
-    EXPECT_EQ(Shown(page->body, "notice"), step.notice);
-    EXPECT_EQ(Shown(page->body, "service-startup"), step.startup);
+    const std::string page = PostMailAction(token, step.form);
+    EXPECT_EQ(Shown(page, "notice"), step.notice);
+    EXPECT_EQ(Shown(page, "service-startup"), step.startup);
     // The start-mode choice opens on the stored mode.
-    EXPECT_NE(page->body.find(std::string("<option selected>") + step.startup + "</option>"),
+    EXPECT_NE(page.find(std::string("<option selected>") + step.startup + "</option>"),
               std::string::npos);
     EXPECT_EQ(AwaitStatus(step.status), step.status);
     EXPECT_EQ(std::filesystem::is_symlink(link), step.linked);
@@ -386,11 +385,8 @@ TEST_F(AdminSiteTest, VerifyDnsButtonShowsBothOutcomes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.server);
     if (c.passes && !dns) continue;
-    const auto done = Post("/QuarnixAdmin/act_mail.asp",
-                           "Token=" + token + "&Action=VerifyDNS&Server=" + c.server);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->status, 302);
-    EXPECT_EQ(Notice("/QuarnixAdmin/dsp_mail.asp"),
+    EXPECT_EQ(Shown(PostMailAction(token, std::string("Action=VerifyDNS&Server=") + c.server),
+                    "notice"),
               c.passes ? shared::kDnsServerVerified : shared::kDnsServerUnverified);
   }
   if (!dns) GTEST_SKIP() << "127.0.0.1:53 cannot be bound here: only the failures were shown";

@@ -1,50 +1,32 @@
 // quarnix-fcgi as installed, behind nginx started on 127.0.0.1 with a scratch configuration:
 // routing by host and virtual directory, sessions, forms, cookies, static files, errors, bad
-// input, 50 clients at once with a runaway page among them, and giving up root.
+// input, 50 clients at once with a runaway page among them, 200 clients' sessions kept apart,
+// and giving up root.
 #include <httplib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 
 #include "page_server/testing/front_end_checks.h"
-#include "platform/testing/installed_suite.h"
 #include "platform/testing/server_process.h"
-#include "platform/testing/temp_folder.h"
+#include "tools/quarnix-fcgi/test_responder.h"
 
 namespace quarnix {
 namespace {
 
-using testing::InstalledPath;
 using testing::ServerProcess;
-using testing::TempFolder;
 
-class QuarnixFcgiTest : public ::testing::Test {
+class QuarnixFcgiTest : public tools::testing::ResponderTest {
  protected:
   void SetUp() override {
-    chmod(folder_.path().c_str(), 0755);
-    page_server::testing::WriteSites(folder_);
-    folder_.WriteFile("www/form.asp",
-                      "<%= Server.HTMLEncode(Request.Form('name')) %>|<%= Request.Cookies('c') %>|"
-                      "<%= Request.QueryString('q') %>");
-
-    const int fcgi_port = testing::FreeLoopbackPort();
-    setenv("QUARNIX_SCRIPT_TIMEOUT", "3", 1);
-    responder_ = std::make_unique<ServerProcess>(
-        std::vector<std::string>{InstalledPath("bin/quarnix-fcgi"), "--listen",
-                                 "127.0.0.1:" + std::to_string(fcgi_port), "--installation",
-                                 folder_.Join("install"), "--workers", "4", "--max-body", "4096"},
-        folder_.Join("fcgi.log"), fcgi_port);
-    unsetenv("QUARNIX_SCRIPT_TIMEOUT");
-
+    ResponderTest::SetUp();
     const int port = testing::FreeLoopbackPort();
     folder_.WriteFile("nginx/nginx.conf",
                       "daemon off;\nworker_processes 1;\npid " + folder_.Join("nginx/nginx.pid") +
                           ";\nerror_log " + folder_.Join("nginx/error.log") +
-                          ";\nevents { worker_connections 256; }\nhttp {\n"
+                          ";\nevents { worker_connections 1024; }\nhttp {\n"
                           "  access_log off;\n"
                           "  client_body_temp_path " + folder_.Join("nginx") + ";\n"
                           // Every temporary folder in the scratch folder, so that nginx also
@@ -58,7 +40,7 @@ class QuarnixFcgiTest : public ::testing::Test {
     std::string server = ReadInstalled("Scripts/nginx-quarnix.conf");
     Replace(&server, "listen 80;", "listen 127.0.0.1:" + std::to_string(port) + ";");
     Replace(&server, "fastcgi_pass 127.0.0.1:9071;",
-            "fastcgi_pass 127.0.0.1:" + std::to_string(fcgi_port) + ";");
+            "fastcgi_pass 127.0.0.1:" + std::to_string(responder_port_) + ";");
     Replace(&server, "include fastcgi_params;", "include /etc/nginx/fastcgi_params;");
     folder_.WriteFile("nginx/server.conf", server);
     nginx_ = std::make_unique<ServerProcess>(
@@ -68,29 +50,21 @@ class QuarnixFcgiTest : public ::testing::Test {
     port_ = port;
   }
 
-  static std::string ReadInstalled(const std::string& name) {
-    std::ifstream file(InstalledPath(name));
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  static void Replace(std::string* text, const std::string& from, const std::string& to) {
-    const std::size_t at = text->find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text->replace(at, from.size(), to);
-  }
-
-  TempFolder folder_;
-  std::unique_ptr<ServerProcess> responder_;
   std::unique_ptr<ServerProcess> nginx_;
   int port_ = 0;
 };
 
 TEST_F(QuarnixFcgiTest, ServesThroughNginx) {
   page_server::testing::ExpectRoutesSessionsAndLimits(port_);
-  httplib::Client client("127.0.0.1", port_);
-  const auto posted = client.Post("/form.asp?q=x%26y", {{"Cookie", "c=k"}}, "name=%3Cb%3E",
-                                  "application/x-www-form-urlencoded");
-  ASSERT_TRUE(posted);
-  EXPECT_EQ(posted->body, "&lt;b&gt;|k|x&y");
+  ExpectFormReachesThePage(port_);
+}
+
+TEST_F(QuarnixFcgiTest, RefusesBadRequests) {
+  page_server::testing::ExpectBadRequestsRefused(port_, true);
+}
+
+TEST_F(QuarnixFcgiTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
+  EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
 }
 
 TEST_F(QuarnixFcgiTest, FiftyClientsAtOnceWithARunawayPage) {
