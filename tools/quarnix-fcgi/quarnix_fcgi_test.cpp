@@ -10,7 +10,10 @@
 #include <memory>
 
 #include "page_server/testing/front_end_checks.h"
+#include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
 #include "platform/testing/server_process.h"
+#include "platform/testing/temp_folder.h"
 #include "tools/quarnix-fcgi/test_responder.h"
 
 namespace quarnix {
@@ -81,6 +84,17 @@ TEST_F(QuarnixFcgiTest, RefusesToKeepRunningAsRoot) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->body, "hello");
   page_server::testing::ExpectRunsAsNobody(responder_->pid());
+}
+
+// --help answers with quarnix-web's usage, which it shares, and serves nothing.
+TEST(QuarnixFcgiCommandTest, HelpShowsTheUsage) {
+  testing::TempFolder folder;
+  const testing::ProgramOutcome outcome = testing::RunProgram(
+      folder, testing::ShellQuote(testing::InstalledPath("bin/quarnix-fcgi")) +
+                  " --listen 127.0.0.1:0 --help");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("quarnix-fcgi takes the options of quarnix-web"), std::string::npos);
+  EXPECT_NE(outcome.out.find("--max-sessions N"), std::string::npos) << outcome.out;
 }
 
 }  // namespace

@@ -126,5 +126,15 @@ TEST_F(QuarnixWebTest, UsageErrors) {
   }
 }
 
+// --help answers with the usage, options and defaults included, and serves nothing.
+TEST_F(QuarnixWebTest, HelpShowsTheUsage) {
+  const testing::ProgramOutcome outcome = testing::RunProgram(
+      folder_, testing::ShellQuote(InstalledPath("bin/quarnix-web")) + " --listen 127.0.0.1:0 --help");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("usage: quarnix-web"), std::string::npos);
+  EXPECT_NE(outcome.out.find("at most N sessions live at\nonce (default 50000)"), std::string::npos)
+      << outcome.out;
+}
+
 }  // namespace
 }  // namespace quarnix
