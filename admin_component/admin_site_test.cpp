@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -240,6 +241,74 @@ TEST_F(AdminSiteTest, EverythingEchoedIsEncoded) {
   EXPECT_EQ(sites->body.find("<script>"), std::string::npos);
   EXPECT_EQ(sites->body.find("<img"), std::string::npos);
   EXPECT_NE(sites->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+}
+
+// Markup planted in every source a page prints (the policy files, the update notices, the mail
+// settings, a notice naming a site) reaches each page HTML-encoded, never as markup.
+TEST_F(AdminSiteTest, EverySourceAPagePrintsIsEncoded) {
+  // No "=" in it: it also names INI keys.
+  const auto tag = [](const char* id) { return std::string("<i>\"") + id + "\"</i>"; };
+  folder_.WriteFile("Admin.ini", "[Settings]\r\nInstalled=QelZIP," + tag("component") +
+                                     "\r\nApplied=QelZIP\r\n[AllMethods]\r\nQelZIP=List," +
+                                     tag("method") + "\r\n[Updates]\r\nQelZIP=" + tag("update") +
+                                     "\r\n[NewComponents]\r\n" + tag("new") + "=" +
+                                     tag("notice") + "\r\n");
+  folder_.WriteFile("WebSite.ini", "[Path]\r\n" + tag("site") + "=/srv/" + tag("folder") +
+                                       "\r\n" + tag("gone") + "=/srv/gone\r\n");
+  for (const auto& [name, value] :
+       {std::pair{shared::kMailServersInfo, tag("smtp1") + ";" + tag("smtp2") + ";" + tag("smtp3")},
+        std::pair{shared::kDnsServer, tag("dns")}}) {
+    ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey, name,
+                                                 value), "");
+  }
+  const std::string token = LogIn("Harbour+7");
+  // A notice that names the site it removed.
+  ASSERT_EQ(Post("/QuarnixAdmin/act_site_delete.asp",
+                 "Token=" + token + "&SiteName=%3Ci%3E%22gone%22%3C%2Fi%3E")->status, 302);
+  const struct {
+    const char* page;
+    const char* id;
+  } cases[] = {
+      {"dsp_sites.asp", "gone"},      {"dsp_sites.asp", "site"},   {"dsp_sites.asp", "folder"},
+      {"dsp_sites.asp", "component"}, {"dsp_sites.asp", "method"}, {"dsp_sentrel.asp", "component"},
+      {"dsp_updates.asp", "update"},  {"dsp_updates.asp", "new"},  {"dsp_updates.asp", "notice"},
+      {"dsp_mail.asp", "smtp1"},      {"dsp_mail.asp", "smtp2"},   {"dsp_mail.asp", "smtp3"},
+      {"dsp_mail.asp", "dns"},
+  };
+  std::map<std::string, std::string> pages;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.id);
+    if (pages.count(c.page) == 0) {
+      const auto shown = Get(std::string("/QuarnixAdmin/") + c.page);
+      ASSERT_TRUE(shown);
+      pages[c.page] = shown->body;
+    }
+    const std::string& body = pages[c.page];
+    EXPECT_EQ(body.find(tag(c.id)), std::string::npos);
+    EXPECT_NE(body.find(std::string("&lt;i&gt;&quot;") + c.id + "&quot;&lt;/i&gt;"),
+              std::string::npos)
+        << body;
+  }
+}
+
+// A session cookie taken from a logged-in visitor opens nothing once that visitor logged out,
+// not even with the session's token.
+TEST_F(AdminSiteTest, ACookieReplayedAfterTheLogOutOpensNothing) {
+  const std::string token = LogIn("Harbour+7");
+  const std::string stolen = cookie_;
+  ASSERT_EQ(Post("/QuarnixAdmin/act_logout.asp", "Token=" + token)->status, 302);
+  cookie_ = stolen;
+  const auto page = Get("/QuarnixAdmin/dsp_sites.asp");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 302);
+  cookie_ = stolen;
+  const auto action = Post("/QuarnixAdmin/act_site.asp", "Token=" + token +
+                                                            "&IsNew=1&SiteName=evil&SitePath=" +
+                                                            root_ + "/sites/evil");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->status, 302);
+  EXPECT_EQ(action->get_header_value("Location"), "index.asp");
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini").find("evil"), std::string::npos);
 }
 
 TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
