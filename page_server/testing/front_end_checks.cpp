@@ -117,6 +117,7 @@ std::string RawStatusLine(int port, const std::string& request) {
 
 void ExpectBadRequestsRefused(int port, bool behind_front_end) {
   const std::string huge_header(20000, 'a');
+  constexpr char kNulInPath[] = "GET /index.htm\0.asp HTTP/1.1\r\nHost: a\r\n\r\n";
   const struct {
     const char* name;
     std::string request;
@@ -146,6 +147,18 @@ void ExpectBadRequestsRefused(int port, bool behind_front_end) {
        "\r\nContent-Length: 100000\r\n\r\nabc",
        "HTTP/1.1 413", ""},
       {"malformed request line", "NONSENSE\r\n\r\n", "HTTP/1.1 400", nullptr},
+      // quarnix-web's listener passes over the line (the request's framing is untouched); a
+      // front end refuses the request.
+      {"header without a colon", "GET /missing.asp HTTP/1.1\r\nHost: a\r\nno colon\r\n\r\n",
+       "HTTP/1.1 404", "HTTP/1.1 400"},
+      {"nul byte in the path", std::string(kNulInPath, sizeof kNulInPath - 1), "HTTP/1.1 400",
+       nullptr},
+      {"length that is no number",
+       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Length: abc\r\n\r\n", "HTTP/1.1 400",
+       nullptr},
+      {"two lengths",
+       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
+       "HTTP/1.1 400", nullptr},
       {"other method", "DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405", nullptr},
   };
   for (const auto& c : cases) {
