@@ -2,8 +2,9 @@
 // QuarnixAdmin virtual directory), driven over HTTP as a browser would: the login, the session
 // check on every page, the token on every act_ page, a site added and allowed List only (a
 // QelZIP page of that site is then refused for Zip and allowed for List), name and folder
-// clashes reported, everything echoed HTML-encoded, the password changed, the log-out, and the
-// mail page's buttons.
+// clashes reported, everything echoed HTML-encoded, the password changed, the log-out (after
+// which the old cookie opens nothing), and the mail page's buttons. The login, token and
+// encoding checks run once more behind nginx in front of quarnix-fcgi.
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "admin_component/testing/installed_admin.h"
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
+#include "platform/testing/front_ends.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/loopback_server.h"
 #include "platform/testing/program_run.h"
@@ -62,17 +64,28 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
       ASSERT_EQ(Run("chown -R nobody " + ShellQuote(root_)).status, 0);
       chmod(folder_.path().c_str(), 0755);
     }
-    server_ = std::make_unique<quarnix::testing::ServerProcess>(
-        std::vector<std::string>{InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
-                                 "--installation", root_},
-        std::vector<std::string>{}, root_ + "/server.log");
+    StartServer();
+    if (HasFatalFailure()) return;
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
   }
   void TearDown() override {
     client_.reset();
     server_.reset();
+    responder_.reset();
     InstalledAdminTest::TearDown();
   }
+  // The server the visitor talks to, in server_: quarnix-web serving the installation.
+  virtual void StartServer() {
+    server_ = std::make_unique<quarnix::testing::ServerProcess>(
+        std::vector<std::string>{InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
+                                 "--installation", root_},
+        std::vector<std::string>{}, root_ + "/server.log");
+  }
+
+  // What holds behind every front end; see the tests of the same names.
+  void ExpectPagesNeedTheLoginAndActionsTheToken();
+  void ExpectEverySourceAPagePrintsIsEncoded();
+  void ExpectACookieReplayedAfterTheLogOutOpensNothing();
 
   // A request with the visitor's session cookie, which the first answer gives.
   httplib::Result Get(const std::string& page) {
@@ -161,12 +174,27 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     return status;
   }
 
+  std::unique_ptr<quarnix::testing::ServerProcess> responder_;  // behind a front end only
   std::unique_ptr<quarnix::testing::ServerProcess> server_;
   std::unique_ptr<httplib::Client> client_;
   std::string cookie_;
 };
 
-TEST_F(AdminSiteTest, PagesNeedTheLoginAndActionsTheToken) {
+// The same installation behind nginx, with the shipped configuration, in front of quarnix-fcgi.
+class AdminBehindNginxTest : public AdminSiteTest {
+ protected:
+  void StartServer() override {
+    const int fastcgi_port = quarnix::testing::FreeLoopbackPort();
+    responder_ = std::make_unique<quarnix::testing::ServerProcess>(
+        std::vector<std::string>{InstalledPath("bin/quarnix-fcgi"), "--listen",
+                                 "127.0.0.1:" + std::to_string(fastcgi_port), "--installation",
+                                 root_},
+        root_ + "/responder.log", fastcgi_port);
+    server_ = quarnix::testing::StartNginxFront(root_ + "/nginx", fastcgi_port);
+  }
+};
+
+void AdminSiteTest::ExpectPagesNeedTheLoginAndActionsTheToken() {
   for (const char* page : {"dsp_sites.asp", "dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp",
                            "dsp_password.asp", "act_site.asp"}) {
     SCOPED_TRACE(page);
@@ -192,6 +220,13 @@ TEST_F(AdminSiteTest, PagesNeedTheLoginAndActionsTheToken) {
   // A cookie made up by a visitor is no session with a login.
   cookie_ = "QUARNIXSESSIONID=00000000000000000000000000000000";
   EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
+}
+
+TEST_F(AdminSiteTest, PagesNeedTheLoginAndActionsTheToken) {
+  ExpectPagesNeedTheLoginAndActionsTheToken();
+}
+TEST_F(AdminBehindNginxTest, PagesNeedTheLoginAndActionsTheToken) {
+  ExpectPagesNeedTheLoginAndActionsTheToken();
 }
 
 TEST_F(AdminSiteTest, AddsASiteAllowedListOnlyAndTheSentrelHoldsItToThat) {
@@ -245,7 +280,7 @@ TEST_F(AdminSiteTest, EverythingEchoedIsEncoded) {
 
 // Markup planted in every source a page prints (the policy files, the update notices, the mail
 // settings, a notice naming a site) reaches each page HTML-encoded, never as markup.
-TEST_F(AdminSiteTest, EverySourceAPagePrintsIsEncoded) {
+void AdminSiteTest::ExpectEverySourceAPagePrintsIsEncoded() {
   // No "=" in it: it also names INI keys.
   const auto tag = [](const char* id) { return std::string("<i>\"") + id + "\"</i>"; };
   folder_.WriteFile("Admin.ini", "[Settings]\r\nInstalled=QelZIP," + tag("component") +
@@ -291,9 +326,14 @@ TEST_F(AdminSiteTest, EverySourceAPagePrintsIsEncoded) {
   }
 }
 
+TEST_F(AdminSiteTest, EverySourceAPagePrintsIsEncoded) { ExpectEverySourceAPagePrintsIsEncoded(); }
+TEST_F(AdminBehindNginxTest, EverySourceAPagePrintsIsEncoded) {
+  ExpectEverySourceAPagePrintsIsEncoded();
+}
+
 // A session cookie taken from a logged-in visitor opens nothing once that visitor logged out,
 // not even with the session's token.
-TEST_F(AdminSiteTest, ACookieReplayedAfterTheLogOutOpensNothing) {
+void AdminSiteTest::ExpectACookieReplayedAfterTheLogOutOpensNothing() {
   const std::string token = LogIn("Harbour+7");
   const std::string stolen = cookie_;
   ASSERT_EQ(Post("/QuarnixAdmin/act_logout.asp", "Token=" + token)->status, 302);
@@ -309,6 +349,13 @@ TEST_F(AdminSiteTest, ACookieReplayedAfterTheLogOutOpensNothing) {
   EXPECT_EQ(action->status, 302);
   EXPECT_EQ(action->get_header_value("Location"), "index.asp");
   EXPECT_EQ(folder_.ReadFile("WebSite.ini").find("evil"), std::string::npos);
+}
+
+TEST_F(AdminSiteTest, ACookieReplayedAfterTheLogOutOpensNothing) {
+  ExpectACookieReplayedAfterTheLogOutOpensNothing();
+}
+TEST_F(AdminBehindNginxTest, ACookieReplayedAfterTheLogOutOpensNothing) {
+  ExpectACookieReplayedAfterTheLogOutOpensNothing();
 }
 
 TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
