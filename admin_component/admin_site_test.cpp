@@ -67,6 +67,8 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     StartServer();
     if (HasFatalFailure()) return;
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    // A start-mode change waits until runsvdir has seen it, which it looks for every 5 s.
+    client_->set_read_timeout(60, 0);
   }
   void TearDown() override {
     client_.reset();
