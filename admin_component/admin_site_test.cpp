@@ -2,8 +2,9 @@
 // QuarnixAdmin virtual directory), driven over HTTP as a browser would: the login, the session
 // check on every page, the token on every act_ page, a site added and allowed List only (a
 // QelZIP page of that site is then refused for Zip and allowed for List), name and folder
-// clashes reported, everything echoed HTML-encoded, the password changed, the log-out, and the
-// mail page's buttons.
+// clashes reported, everything echoed HTML-encoded, the password changed, the log-out (after
+// which the old cookie opens nothing), and the mail page's buttons. The login, token and
+// encoding checks run once more behind nginx in front of quarnix-fcgi.
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +13,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "admin_component/testing/installed_admin.h"
+#include "platform/errors/error_codes.h"
+#include "platform/errors/error_text.h"
+#include "platform/testing/front_ends.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/loopback_server.h"
 #include "platform/testing/program_run.h"
@@ -59,17 +64,30 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
       ASSERT_EQ(Run("chown -R nobody " + ShellQuote(root_)).status, 0);
       chmod(folder_.path().c_str(), 0755);
     }
-    server_ = std::make_unique<quarnix::testing::ServerProcess>(
-        std::vector<std::string>{InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
-                                 "--installation", root_},
-        std::vector<std::string>{}, root_ + "/server.log");
+    StartServer();
+    if (HasFatalFailure()) return;
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    // A start-mode change waits until runsvdir has seen it, which it looks for every 5 s.
+    client_->set_read_timeout(60, 0);
   }
   void TearDown() override {
     client_.reset();
     server_.reset();
+    responder_.reset();
     InstalledAdminTest::TearDown();
   }
+  // The server the visitor talks to, in server_: quarnix-web serving the installation.
+  virtual void StartServer() {
+    server_ = std::make_unique<quarnix::testing::ServerProcess>(
+        std::vector<std::string>{InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
+                                 "--installation", root_},
+        std::vector<std::string>{}, root_ + "/server.log");
+  }
+
+  // What holds behind every front end; see the tests of the same names.
+  void ExpectPagesNeedTheLoginAndActionsTheToken();
+  void ExpectEverySourceAPagePrintsIsEncoded();
+  void ExpectACookieReplayedAfterTheLogOutOpensNothing();
 
   // A request with the visitor's session cookie, which the first answer gives.
   httplib::Result Get(const std::string& page) {
@@ -140,12 +158,45 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     }
   }
 
+  // Sends the mail page's form `form` with the token; the mail page the visitor is sent back to.
+  std::string PostMailAction(const std::string& token, const std::string& form) {
+    const auto done = Post("/QuarnixAdmin/act_mail.asp", "Token=" + token + "&" + form);
+    EXPECT_TRUE(done && done->status == 302);
+    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+    return page ? page->body : "";
+  }
+  // What the mail page shows as the service's status once it is `wanted`, or after 10 s.
+  std::string AwaitStatus(const std::string& wanted) {
+    std::string status;
+    for (int i = 0; i < 40 && status != wanted; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+      status = page ? Shown(page->body, "service-status") : "";
+    }
+    return status;
+  }
+
+  std::unique_ptr<quarnix::testing::ServerProcess> responder_;  // behind a front end only
   std::unique_ptr<quarnix::testing::ServerProcess> server_;
   std::unique_ptr<httplib::Client> client_;
   std::string cookie_;
 };
 
-TEST_F(AdminSiteTest, PagesNeedTheLoginAndActionsTheToken) {
+// The same installation behind nginx, with the shipped configuration, in front of quarnix-fcgi.
+class AdminBehindNginxTest : public AdminSiteTest {
+ protected:
+  void StartServer() override {
+    const int fastcgi_port = quarnix::testing::FreeLoopbackPort();
+    responder_ = std::make_unique<quarnix::testing::ServerProcess>(
+        std::vector<std::string>{InstalledPath("bin/quarnix-fcgi"), "--listen",
+                                 "127.0.0.1:" + std::to_string(fastcgi_port), "--installation",
+                                 root_},
+        root_ + "/responder.log", fastcgi_port);
+    server_ = quarnix::testing::StartNginxFront(root_ + "/nginx", fastcgi_port);
+  }
+};
+
+void AdminSiteTest::ExpectPagesNeedTheLoginAndActionsTheToken() {
   for (const char* page : {"dsp_sites.asp", "dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp",
                            "dsp_password.asp", "act_site.asp"}) {
     SCOPED_TRACE(page);
@@ -171,6 +222,13 @@ TEST_F(AdminSiteTest, PagesNeedTheLoginAndActionsTheToken) {
   // A cookie made up by a visitor is no session with a login.
   cookie_ = "QUARNIXSESSIONID=00000000000000000000000000000000";
   EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
+}
+
+TEST_F(AdminSiteTest, PagesNeedTheLoginAndActionsTheToken) {
+  ExpectPagesNeedTheLoginAndActionsTheToken();
+}
+TEST_F(AdminBehindNginxTest, PagesNeedTheLoginAndActionsTheToken) {
+  ExpectPagesNeedTheLoginAndActionsTheToken();
 }
 
 TEST_F(AdminSiteTest, AddsASiteAllowedListOnlyAndTheSentrelHoldsItToThat) {
@@ -222,6 +280,86 @@ TEST_F(AdminSiteTest, EverythingEchoedIsEncoded) {
   EXPECT_NE(sites->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
 }
 
+// Markup planted in every source a page prints (the policy files, the update notices, the mail
+// settings, a notice naming a site) reaches each page HTML-encoded, never as markup.
+void AdminSiteTest::ExpectEverySourceAPagePrintsIsEncoded() {
+  // No "=" in it: it also names INI keys.
+  const auto tag = [](const char* id) { return std::string("<i>\"") + id + "\"</i>"; };
+  folder_.WriteFile("Admin.ini", "[Settings]\r\nInstalled=QelZIP," + tag("component") +
+                                     "\r\nApplied=QelZIP\r\n[AllMethods]\r\nQelZIP=List," +
+                                     tag("method") + "\r\n[Updates]\r\nQelZIP=" + tag("update") +
+                                     "\r\n[NewComponents]\r\n" + tag("new") + "=" +
+                                     tag("notice") + "\r\n");
+  folder_.WriteFile("WebSite.ini", "[Path]\r\n" + tag("site") + "=/srv/" + tag("folder") +
+                                       "\r\n" + tag("gone") + "=/srv/gone\r\n");
+  for (const auto& [name, value] :
+       {std::pair{shared::kMailServersInfo, tag("smtp1") + ";" + tag("smtp2") + ";" + tag("smtp3")},
+        std::pair{shared::kDnsServer, tag("dns")}}) {
+    ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey, name,
+                                                 value), "");
+  }
+  const std::string token = LogIn("Harbour+7");
+  // A notice that names the site it removed.
+  ASSERT_EQ(Post("/QuarnixAdmin/act_site_delete.asp",
+                 "Token=" + token + "&SiteName=%3Ci%3E%22gone%22%3C%2Fi%3E")->status, 302);
+  const struct {
+    const char* page;
+    const char* id;
+  } cases[] = {
+      {"dsp_sites.asp", "gone"},      {"dsp_sites.asp", "site"},   {"dsp_sites.asp", "folder"},
+      {"dsp_sites.asp", "component"}, {"dsp_sites.asp", "method"}, {"dsp_sentrel.asp", "component"},
+      {"dsp_updates.asp", "update"},  {"dsp_updates.asp", "new"},  {"dsp_updates.asp", "notice"},
+      {"dsp_mail.asp", "smtp1"},      {"dsp_mail.asp", "smtp2"},   {"dsp_mail.asp", "smtp3"},
+      {"dsp_mail.asp", "dns"},
+  };
+  std::map<std::string, std::string> pages;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.id);
+    if (pages.count(c.page) == 0) {
+      const auto shown = Get(std::string("/QuarnixAdmin/") + c.page);
+      ASSERT_TRUE(shown);
+      pages[c.page] = shown->body;
+    }
+    const std::string& body = pages[c.page];
+    EXPECT_EQ(body.find(tag(c.id)), std::string::npos);
+    EXPECT_NE(body.find(std::string("&lt;i&gt;&quot;") + c.id + "&quot;&lt;/i&gt;"),
+              std::string::npos)
+        << body;
+  }
+}
+
+TEST_F(AdminSiteTest, EverySourceAPagePrintsIsEncoded) { ExpectEverySourceAPagePrintsIsEncoded(); }
+TEST_F(AdminBehindNginxTest, EverySourceAPagePrintsIsEncoded) {
+  ExpectEverySourceAPagePrintsIsEncoded();
+}
+
+// A session cookie taken from a logged-in visitor opens nothing once that visitor logged out,
+// not even with the session's token.
+void AdminSiteTest::ExpectACookieReplayedAfterTheLogOutOpensNothing() {
+  const std::string token = LogIn("Harbour+7");
+  const std::string stolen = cookie_;
+  ASSERT_EQ(Post("/QuarnixAdmin/act_logout.asp", "Token=" + token)->status, 302);
+  cookie_ = stolen;
+  const auto page = Get("/QuarnixAdmin/dsp_sites.asp");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 302);
+  cookie_ = stolen;
+  const auto action = Post("/QuarnixAdmin/act_site.asp", "Token=" + token +
+                                                            "&IsNew=1&SiteName=evil&SitePath=" +
+                                                            root_ + "/sites/evil");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->status, 302);
+  EXPECT_EQ(action->get_header_value("Location"), "index.asp");
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini").find("evil"), std::string::npos);
+}
+
+TEST_F(AdminSiteTest, ACookieReplayedAfterTheLogOutOpensNothing) {
+  ExpectACookieReplayedAfterTheLogOutOpensNothing();
+}
+TEST_F(AdminBehindNginxTest, ACookieReplayedAfterTheLogOutOpensNothing) {
+  ExpectACookieReplayedAfterTheLogOutOpensNothing();
+}
+
 TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
   std::string token = LogIn("Harbour+7");
   ASSERT_EQ(Post("/QuarnixAdmin/act_password.asp",
@@ -258,13 +396,7 @@ TEST_F(AdminSiteTest, MailServiceButtonsControlTheServiceAndVerifyServers) {
   if (HasFatalFailure()) return;
   const std::string token = LogIn("Harbour+7");
   // A service that has just started reads as still starting for a moment.
-  std::string status;
-  for (int i = 0; i < 40 && status != "Start"; ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
-    status = page ? Shown(page->body, "service-status") : "";
-  }
-  ASSERT_EQ(status, "Start");
+  ASSERT_EQ(AwaitStatus("Start"), "Start");
   const struct {
     const char* form;
     const char* notice;
@@ -279,14 +411,10 @@ TEST_F(AdminSiteTest, MailServiceButtonsControlTheServiceAndVerifyServers) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.form);
-    const auto done = Post("/QuarnixAdmin/act_mail.asp", "Token=" + token + "&" + step.form);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(done->status, 302);
-    const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
-    ASSERT_TRUE(page);
-    EXPECT_EQ(Shown(page->body, "notice"), step.notice);
-    EXPECT_EQ(Shown(page->body, "service-status"), step.status);
-    EXPECT_EQ(Shown(page->body, "service-startup"), step.startup);
+    const std::string page = PostMailAction(token, step.form);
+    EXPECT_EQ(Shown(page, "notice"), step.notice);
+    EXPECT_EQ(Shown(page, "service-status"), step.status);
+    EXPECT_EQ(Shown(page, "service-startup"), step.startup);
     EXPECT_EQ(supervisor.ReadStat("QelSMTP").find("paused") != std::string::npos, step.paused);
   }
 
@@ -308,6 +436,78 @@ TEST_F(AdminSiteTest, MailServiceButtonsControlTheServiceAndVerifyServers) {
     EXPECT_EQ(Notice("/QuarnixAdmin/dsp_mail.asp"), server.notice);
   }
   EXPECT_EQ(good.lines().size(), 1u);
+}
+
+// The start mode Disabled from the mail page: stored (the service leaves runit's supervision,
+// which stops it) and shown, a Start then refused with the service manager's reason, and
+// Manual lets the next Start through again.
+TEST_F(AdminSiteTest, DisabledStartModeStopsTheServiceAndRefusesAStart) {
+  quarnix::testing::ScratchSupervisor supervisor;
+  SuperviseMailService(&supervisor);
+  if (HasFatalFailure()) return;
+  const std::string token = LogIn("Harbour+7");
+  ASSERT_EQ(AwaitStatus("Start"), "Start");
+  const std::string link = supervisor.supervised() + "/QelSMTP";
+  const struct {
+    const char* form;
+    std::string notice;
+    const char* status;
+    const char* startup;
+    bool linked;
+  } steps[] = {
+      {"Action=Startup&Startup=Disabled", "The start mode is set.", "Stop", "Disabled", false},
+      {"Action=Start", platform::ErrorText(platform::kErrorServiceDisabled), "Stop", "Disabled",
+       false},
+      {"Action=Startup&Startup=Manual", "The start mode is set.", "Stop", "Manual", true},
+      {"Action=Start", "Start: done.", "Start", "Manual", true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.form);
+    const std::string page = PostMailAction(token, step.form);
+    EXPECT_EQ(Shown(page, "notice"), step.notice);
+    EXPECT_EQ(Shown(page, "service-startup"), step.startup);
+    // The start-mode choice opens on the stored mode.
+    EXPECT_NE(page.find(std::string("<option selected>") + step.startup + "</option>"),
+              std::string::npos);
+    EXPECT_EQ(AwaitStatus(step.status), step.status);
+    EXPECT_EQ(std::filesystem::is_symlink(link), step.linked);
+  }
+}
+
+// The mail page's DNS Verify button: the form offers the server GetDNS reads, the probe
+// connects to port 53 of the whole text, and the page shows either outcome.
+TEST_F(AdminSiteTest, VerifyDnsButtonShowsBothOutcomes) {
+  ASSERT_EQ(shared::RegistryStore::WriteString(shared::kVendorRoot, shared::kVendorKey,
+                                               shared::kDnsServer, "127.0.0.1"), "");
+  const std::string token = LogIn("Harbour+7");
+  const auto page = Get("/QuarnixAdmin/dsp_mail.asp");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("<th>DNS server</th><td>127.0.0.1</td>"), std::string::npos);
+  EXPECT_NE(page->body.find("name=\"Server\" value=\"127.0.0.1\""), std::string::npos);
+  // A listener on 127.0.0.1:53 needs the right to bind there; without it only failures show.
+  std::unique_ptr<quarnix::testing::LoopbackServer> dns;
+  try {
+    dns = std::make_unique<quarnix::testing::LoopbackServer>(
+        std::vector<quarnix::testing::ServerStep>{}, shared::kDnsServerPort);
+  } catch (const std::exception&) {
+  }
+  const struct {
+    const char* server;
+    bool passes;
+  } cases[] = {
+      {"no-such-host.invalid", false},
+      {"127.0.0.1%3A53", false},  // the whole text is the host
+      {"", false},
+      {"127.0.0.1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    if (c.passes && !dns) continue;
+    EXPECT_EQ(Shown(PostMailAction(token, std::string("Action=VerifyDNS&Server=") + c.server),
+                    "notice"),
+              c.passes ? shared::kDnsServerVerified : shared::kDnsServerUnverified);
+  }
+  if (!dns) GTEST_SKIP() << "127.0.0.1:53 cannot be bound here: only the failures were shown";
 }
 
 // The whole round in a real browser (admin_component/testing/admin_browser_run.py), with the

@@ -66,10 +66,13 @@ show quarnix-asp "$page" --query "service=QelSMTP&startup=Manual&action=Stop"
 show ls "$runit/sv/QelSMTP"
 step "Service control: a name that leaves the services folder is no service"
 show quarnix-asp "$page" --query "service=../sv/QelSMTP"
+# The page checks neither a login nor a token: it leaves the Admin folder before a web server
+# serves that folder.
+rm "$page"
 stop_demo_supervisor
 trap - EXIT
 
-step "Update notices: a login, refused (no administrator password is stored yet), still files what the update server sends into Admin.ini"
+step "Update notices: a login with a wrong password, refused, still files what the update server sends into Admin.ini"
 python3 - "$demo/update-server.port" "$demo/update-server.log" <<'PY' &
 import http.server, sys
 

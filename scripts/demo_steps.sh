@@ -11,6 +11,7 @@ step() { printf '\n== %s\n' "$*"; }
 show() { printf '$ %s\n' "$*"; "$@"; echo "(exit $?)"; }
 
 source "$(dirname "$0")/demo_setup.sh" "$demo"
+. "$(dirname "$0")/demo_web_server.sh"
 
 step "Zipping a folder, listing the archive, unzipping it beside a file it already holds"
 work=$demo/work

@@ -5,7 +5,8 @@ admin_browser_run.py ADMIN_URL SITE_URL SITE_FOLDER PASSWORD [SCREENS_FOLDER]
 
 Logs in, adds the site "blog" (SITE_FOLDER) allowed QelZIP's List only, checks that a QelZIP
 page of that site (SITE_URL/zip.asp) is refused Zip and allowed List, changes the password,
-stops and starts the stand-in mail service QelSMTP, and logs out; a page opened without a
+stops and starts the stand-in mail service QelSMTP, has a DNS server that does not resolve
+verified, disables the service and is refused its start, and logs out; a page opened without a
 session and an act_ page posted without the token are refused. With SCREENS_FOLDER, a
 screenshot of every administration page is saved there. Exit status 0 when all held.
 """
@@ -17,7 +18,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 admin, site, site_folder, password = sys.argv[1:5]
 screens = sys.argv[5] if len(sys.argv) > 5 else ""
@@ -58,8 +59,10 @@ def click(element):
     WebDriverWait(driver, 60).until(gone(page))
 
 
-def submit(form_css, fields=None, checks=()):
-    form = driver.find_element(By.CSS_SELECTOR, form_css)
+def submit(form_path, fields=None, checks=()):
+    """Fills and sends the form found by `form_path`: CSS, or XPath when it starts with "//"."""
+    form = driver.find_element(By.XPATH if form_path.startswith("//") else By.CSS_SELECTOR,
+                               form_path)
     for name, value in (fields or {}).items():
         box = form.find_element(By.NAME, name)
         box.clear()
@@ -114,6 +117,16 @@ try:
     click(driver.find_element(By.CSS_SELECTOR, 'button[value="Start"]'))
     check(driver.find_element(By.ID, "service-status").text == "Start", "the service started")
     shot("05-mail")
+    submit("//form[input[@name='Action' and @value='VerifyDNS']]",
+           {"Server": "no-such-host.invalid"})
+    check(notice() == "Unable to connect with specified DNS server.", "Verify DNS: " + notice())
+    form = driver.find_element(By.XPATH, "//form[input[@name='Action' and @value='Startup']]")
+    Select(form.find_element(By.NAME, "Startup")).select_by_visible_text("Disabled")
+    click(form.find_element(By.CSS_SELECTOR, 'button[type="submit"]'))
+    check(driver.find_element(By.ID, "service-startup").text == "Disabled", "the start mode is Disabled")
+    check(driver.find_element(By.ID, "service-status").text == "Stop", "a disabled service stops")
+    click(driver.find_element(By.CSS_SELECTOR, 'button[value="Start"]'))
+    check("disabled" in notice(), "a disabled service is not started: " + notice())
 
     driver.get(admin + "dsp_updates.asp")
     shot("06-updates")

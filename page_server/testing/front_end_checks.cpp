@@ -1,7 +1,11 @@
 #include "page_server/testing/front_end_checks.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -50,15 +54,22 @@ void ExpectRoutesSessionsAndLimits(int port) {
       {"/QuarnixAdmin/", "localhost", 200, "admin", "text/html"},
       {"/missing.asp", "localhost", 404, nullptr, nullptr},
       {"/fail.asp", "localhost", 500, nullptr, nullptr},
-      {"/%2e%2e/secret.txt", "localhost", 400, nullptr, nullptr},
-      {"/QuarnixAdmin/..%2f..%2fsecret.txt", "localhost", 400, nullptr, nullptr},
-      {"/index.htm%00", "localhost", 400, nullptr, nullptr},
+      {"/", "unknown.example", 200, "<p>home</p>", nullptr},
+      // Refused (0): 400 from the page server, or 404 from a front end that refuses the path
+      // itself; ExpectBadRequestsRefused holds each server to its own answer.
+      {"/%2e%2e/secret.txt", "localhost", 0, nullptr, nullptr},
+      {"/QuarnixAdmin/..%2f..%2fsecret.txt", "localhost", 0, nullptr, nullptr},
+      {"/index.htm%00", "localhost", 0, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.host) + c.path);
     const auto response = client.Get(c.path, {{"Host", c.host}});
     ASSERT_TRUE(response);
-    EXPECT_EQ(response->status, c.status);
+    if (c.status == 0) {
+      EXPECT_TRUE(response->status == 400 || response->status == 404) << response->status;
+    } else {
+      EXPECT_EQ(response->status, c.status);
+    }
     if (c.body) {
       EXPECT_EQ(response->body, c.body);
     }
@@ -80,6 +91,86 @@ void ExpectRoutesSessionsAndLimits(int port) {
       client.Post("/hello.asp", std::string(8000, 'a'), "application/x-www-form-urlencoded");
   ASSERT_TRUE(large);
   EXPECT_EQ(large->status, 413);
+}
+
+std::string RawStatusLine(int port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval timeout{20, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[4096];
+    ssize_t got;
+    while (answer.find("\r\n") == std::string::npos &&
+           (got = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  close(fd);
+  return answer.substr(0, answer.find("\r\n"));
+}
+
+void ExpectBadRequestsRefused(int port, bool behind_front_end) {
+  const std::string huge_header(20000, 'a');
+  constexpr char kNulInPath[] = "GET /index.htm\0.asp HTTP/1.1\r\nHost: a\r\n\r\n";
+  const struct {
+    const char* name;
+    std::string request;
+    const char* status;
+    // What a front end may answer instead; nullptr: the same, "": the case is not for it.
+    const char* front_end_status;
+  } cases[] = {
+      {"dot dot", "GET /../secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400", nullptr},
+      {"encoded dot dot", "GET /%2e%2e/secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400",
+       "HTTP/1.1 404"},
+      {"virtual dot dot", "GET /QuarnixAdmin/%2E%2E/%2e%2e/secret.txt HTTP/1.1\r\nHost: a\r\n\r\n",
+       "HTTP/1.1 400", "HTTP/1.1 404"},
+      {"encoded slash", "GET /QuarnixAdmin/..%2f..%2fsecret.txt HTTP/1.1\r\nHost: a\r\n\r\n",
+       "HTTP/1.1 400", "HTTP/1.1 404"},
+      {"nul", "GET /index.htm%00.asp HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400",
+       "HTTP/1.1 404"},
+      {"nul at the end", "GET /index.htm%00 HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400",
+       "HTTP/1.1 404"},
+      {"backslash", "GET /..\\secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400", nullptr},
+      {"encoded backslash", "GET /..%5csecret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400",
+       "HTTP/1.1 404"},
+      {"bad percent", "GET /a%G1 HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400", nullptr},
+      {"huge header", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + huge_header + "\r\n\r\n",
+       "HTTP/1.1 4", nullptr},
+      {"body over the limit",
+       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded"
+       "\r\nContent-Length: 100000\r\n\r\nabc",
+       "HTTP/1.1 413", ""},
+      {"malformed request line", "NONSENSE\r\n\r\n", "HTTP/1.1 400", nullptr},
+      // quarnix-web's listener passes over the line (the request's framing is untouched); a
+      // front end refuses the request.
+      {"header without a colon", "GET /missing.asp HTTP/1.1\r\nHost: a\r\nno colon\r\n\r\n",
+       "HTTP/1.1 404", "HTTP/1.1 400"},
+      {"nul byte in the path", std::string(kNulInPath, sizeof kNulInPath - 1), "HTTP/1.1 400",
+       nullptr},
+      {"length that is no number",
+       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Length: abc\r\n\r\n", "HTTP/1.1 400",
+       nullptr},
+      {"two lengths",
+       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
+       "HTTP/1.1 400", nullptr},
+      {"other method", "DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (behind_front_end && c.front_end_status != nullptr && *c.front_end_status == '\0') continue;
+    const std::string status = RawStatusLine(port, c.request);
+    const auto is = [&status](const char* wanted) {
+      return status.rfind(wanted, 0) == 0;
+    };
+    EXPECT_TRUE(is(c.status) || (behind_front_end && c.front_end_status && is(c.front_end_status)))
+        << status;
+  }
 }
 
 int ClientsServedBesideARunawayPage(int port, int clients) {

@@ -18,6 +18,16 @@ void WriteSites(const quarnix::testing::TempFolder& folder);
 // the server's 4096-byte limit, all through the server answering on 127.0.0.1:`port`.
 void ExpectRoutesSessionsAndLimits(int port);
 
+// The status line a client sending the raw bytes `request` gets back ("" when the server
+// closed without one).
+std::string RawStatusLine(int port, const std::string& request);
+
+// Requests with bad paths, encodings, headers or request lines, sent as raw bytes, each refused
+// with a clear status and nothing outside the sites served. `behind_front_end`: the server on
+// `port` is a web server in front of quarnix-fcgi, which may refuse a path itself with 404
+// where the page server answers 400, and which alone decides how long it waits for a body.
+void ExpectBadRequestsRefused(int port, bool behind_front_end);
+
 // `clients` clients at once, each counting its own session to 2 while another waits on
 // loop.asp (which must end in a 500); the number of clients that saw exactly their own counts.
 int ClientsServedBesideARunawayPage(int port, int clients);

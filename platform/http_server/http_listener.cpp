@@ -24,6 +24,20 @@ std::string JoinedHeader(const httplib::Request& request, const char* name, cons
   return joined;
 }
 
+// Whether the body's end is known: every Content-Length a plain decimal number, all the same.
+// Otherwise the bytes after the head cannot be told from a next request on the connection.
+bool LengthIsClear(const httplib::Request& request) {
+  const std::size_t count = request.get_header_value_count("Content-Length");
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string value = request.get_header_value("Content-Length", i);
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+        value != request.get_header_value("Content-Length", 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 class HttpListener::Impl {
@@ -43,6 +57,13 @@ HttpListener::HttpListener(ListenerSettings settings, Handler handler)
   // Answers go out at once, not after the client's delayed acknowledgement.
   server.set_tcp_nodelay(true);
   const auto serve = [handler](const httplib::Request& request, httplib::Response& response) {
+    if (!LengthIsClear(request)) {
+      response.status = 400;
+      response.set_header("Connection", "close");
+      response.set_content("400 Bad Request: the request's Content-Length is not one number\n",
+                           "text/plain; charset=utf-8");
+      return;
+    }
     HttpRequest exchange;
     exchange.method = request.method;
     exchange.target = request.target;

@@ -2,7 +2,7 @@
 // mod_proxy_fcgi). Serves an installation's sites and virtual directories through the page
 // server until SIGINT or SIGTERM. Takes quarnix-web's options; --listen names the FastCGI
 // address. Exit status 0 after a stop, 1 when it cannot listen or cannot give up root, 2 for a
-// usage error.
+// usage error; --help shows the usage and exits 0.
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -17,6 +17,9 @@
 
 namespace {
 
+constexpr char kSameOptions[] =
+    "quarnix-fcgi takes the options of quarnix-web; --listen is the FastCGI address.\n";
+
 int Fail(const std::string& message) {
   std::cerr << "quarnix-fcgi: " << message << "\n";
   return 1;
@@ -29,14 +32,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   tools::WebCommand command;
   std::string usage_error = tools::ParseWebCommand(arguments, &command);
+  if (command.help) {
+    std::cout << kSameOptions << tools::kWebUsage;
+    return 0;
+  }
   if (usage_error.empty()) {
     script_host::ReadScriptTimeout(&command.server.script_time_limit, &usage_error);
   }
   if (!usage_error.empty()) {
-    std::cerr << "quarnix-fcgi: " << usage_error << "\n"
-              << "quarnix-fcgi takes the options of quarnix-web; --listen is the FastCGI "
-                 "address.\n"
-              << tools::kWebUsage;
+    std::cerr << "quarnix-fcgi: " << usage_error << "\n" << kSameOptions << tools::kWebUsage;
     return 2;
   }
   if (command.server.installation_folder.empty()) {

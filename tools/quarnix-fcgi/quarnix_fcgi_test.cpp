@@ -1,17 +1,21 @@
-// quarnix-fcgi as installed, behind nginx started on 127.0.0.1 with a scratch configuration:
-// routing by host and virtual directory, sessions, forms, cookies, static files, errors, bad
-// input, 50 clients at once with a runaway page among them, and giving up root.
+// quarnix-fcgi as installed, behind nginx and behind Apache (mod_proxy_fcgi), each started on
+// 127.0.0.1 from a scratch configuration around the shipped one (platform/testing/front_ends.h):
+// routing by host and virtual directory, sessions, forms, cookies, redirects, static files,
+// errors, bad paths and requests, 50 clients at once with a runaway page among them, 200
+// clients' sessions kept apart, and giving up root.
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 
 #include "page_server/testing/front_end_checks.h"
+#include "platform/testing/front_ends.h"
 #include "platform/testing/installed_suite.h"
+#include "platform/testing/program_run.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 
@@ -20,77 +24,77 @@ namespace {
 
 using testing::InstalledPath;
 using testing::ServerProcess;
-using testing::TempFolder;
 
-class QuarnixFcgiTest : public ::testing::Test {
+// The responder over the sites every front end is checked against, with form.asp, 4 workers, a
+// 4096-byte body limit and a 3-second page limit; in front of it the front end of StartFront,
+// answering on port_.
+class FrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The front end and the responder read the sites as the unprivileged users they become.
     chmod(folder_.path().c_str(), 0755);
     page_server::testing::WriteSites(folder_);
     folder_.WriteFile("www/form.asp",
                       "<%= Server.HTMLEncode(Request.Form('name')) %>|<%= Request.Cookies('c') %>|"
                       "<%= Request.QueryString('q') %>");
-
-    const int fcgi_port = testing::FreeLoopbackPort();
+    responder_port_ = testing::FreeLoopbackPort();
     setenv("QUARNIX_SCRIPT_TIMEOUT", "3", 1);
     responder_ = std::make_unique<ServerProcess>(
         std::vector<std::string>{InstalledPath("bin/quarnix-fcgi"), "--listen",
-                                 "127.0.0.1:" + std::to_string(fcgi_port), "--installation",
+                                 "127.0.0.1:" + std::to_string(responder_port_), "--installation",
                                  folder_.Join("install"), "--workers", "4", "--max-body", "4096"},
-        folder_.Join("fcgi.log"), fcgi_port);
+        folder_.Join("fcgi.log"), responder_port_);
     unsetenv("QUARNIX_SCRIPT_TIMEOUT");
+    front_ = StartFront();
+    port_ = front_->port();
+  }
+  virtual std::unique_ptr<ServerProcess> StartFront() = 0;
 
-    const int port = testing::FreeLoopbackPort();
-    folder_.WriteFile("nginx/nginx.conf",
-                      "daemon off;\nworker_processes 1;\npid " + folder_.Join("nginx/nginx.pid") +
-                          ";\nerror_log " + folder_.Join("nginx/error.log") +
-                          ";\nevents { worker_connections 256; }\nhttp {\n"
-                          "  access_log off;\n"
-                          "  client_body_temp_path " + folder_.Join("nginx") + ";\n"
-                          // Every temporary folder in the scratch folder, so that nginx also
-                          // starts as an unprivileged user.
-                          "  fastcgi_temp_path " + folder_.Join("nginx/fastcgi") + ";\n"
-                          "  proxy_temp_path " + folder_.Join("nginx/proxy") + ";\n"
-                          "  uwsgi_temp_path " + folder_.Join("nginx/uwsgi") + ";\n"
-                          "  scgi_temp_path " + folder_.Join("nginx/scgi") + ";\n"
-                          "  include " + folder_.Join("nginx/server.conf") + ";\n}\n");
-    // The shipped configuration, moved to the scratch ports.
-    std::string server = ReadInstalled("Scripts/nginx-quarnix.conf");
-    Replace(&server, "listen 80;", "listen 127.0.0.1:" + std::to_string(port) + ";");
-    Replace(&server, "fastcgi_pass 127.0.0.1:9071;",
-            "fastcgi_pass 127.0.0.1:" + std::to_string(fcgi_port) + ";");
-    Replace(&server, "include fastcgi_params;", "include /etc/nginx/fastcgi_params;");
-    folder_.WriteFile("nginx/server.conf", server);
-    nginx_ = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"/usr/sbin/nginx", "-c", folder_.Join("nginx/nginx.conf"),
-                                 "-p", folder_.Join("nginx"), "-e", folder_.Join("nginx/error.log")},
-        folder_.Join("nginx/stderr.log"), port);
-    port_ = port;
+  // A form, a cookie and a query reach form.asp through the front end.
+  void ExpectFormReachesThePage() {
+    httplib::Client client("127.0.0.1", port_);
+    const auto posted = client.Post("/form.asp?q=x%26y", {{"Cookie", "c=k"}}, "name=%3Cb%3E",
+                                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->body, "&lt;b&gt;|k|x&y");
   }
 
-  static std::string ReadInstalled(const std::string& name) {
-    std::ifstream file(InstalledPath(name));
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  static void Replace(std::string* text, const std::string& from, const std::string& to) {
-    const std::size_t at = text->find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text->replace(at, from.size(), to);
-  }
-
-  TempFolder folder_;
+  testing::TempFolder folder_;
   std::unique_ptr<ServerProcess> responder_;
-  std::unique_ptr<ServerProcess> nginx_;
+  int responder_port_ = 0;
+  std::unique_ptr<ServerProcess> front_;
   int port_ = 0;
+};
+
+class QuarnixFcgiTest : public FrontEndTest {
+ protected:
+  std::unique_ptr<ServerProcess> StartFront() override {
+    return testing::StartNginxFront(folder_.Join("nginx"), responder_port_);
+  }
+};
+
+class ApacheFrontTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    if (!testing::ApacheInstalled()) GTEST_SKIP() << "Apache (Debian apache2) is not installed";
+    FrontEndTest::SetUp();
+  }
+  std::unique_ptr<ServerProcess> StartFront() override {
+    return testing::StartApacheFront(folder_.Join("apache"), responder_port_);
+  }
 };
 
 TEST_F(QuarnixFcgiTest, ServesThroughNginx) {
   page_server::testing::ExpectRoutesSessionsAndLimits(port_);
-  httplib::Client client("127.0.0.1", port_);
-  const auto posted = client.Post("/form.asp?q=x%26y", {{"Cookie", "c=k"}}, "name=%3Cb%3E",
-                                  "application/x-www-form-urlencoded");
-  ASSERT_TRUE(posted);
-  EXPECT_EQ(posted->body, "&lt;b&gt;|k|x&y");
+  ExpectFormReachesThePage();
+}
+
+TEST_F(QuarnixFcgiTest, RefusesBadRequests) {
+  page_server::testing::ExpectBadRequestsRefused(port_, true);
+}
+
+TEST_F(QuarnixFcgiTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
+  EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
 }
 
 TEST_F(QuarnixFcgiTest, FiftyClientsAtOnceWithARunawayPage) {
@@ -107,6 +111,40 @@ TEST_F(QuarnixFcgiTest, RefusesToKeepRunningAsRoot) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->body, "hello");
   page_server::testing::ExpectRunsAsNobody(responder_->pid());
+}
+
+TEST_F(ApacheFrontTest, ServesThroughApache) {
+  page_server::testing::ExpectRoutesSessionsAndLimits(port_);
+  ExpectFormReachesThePage();
+  // A page that sends the visitor on keeps its status and Location through Apache.
+  httplib::Client client("127.0.0.1", port_);
+  const auto moved = client.Get("/QuarnixAdmin");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->status, 301);
+  EXPECT_EQ(moved->get_header_value("Location"), "/QuarnixAdmin/");
+}
+
+TEST_F(ApacheFrontTest, RefusesBadRequests) {
+  page_server::testing::ExpectBadRequestsRefused(port_, true);
+}
+
+TEST_F(ApacheFrontTest, FiftyClientsAtOnceWithARunawayPage) {
+  EXPECT_EQ(page_server::testing::ClientsServedBesideARunawayPage(port_, 50), 50);
+}
+
+TEST_F(ApacheFrontTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
+  EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
+}
+
+// --help answers with quarnix-web's usage, which it shares, and serves nothing.
+TEST(QuarnixFcgiCommandTest, HelpShowsTheUsage) {
+  testing::TempFolder folder;
+  const testing::ProgramOutcome outcome = testing::RunProgram(
+      folder, testing::ShellQuote(testing::InstalledPath("bin/quarnix-fcgi")) +
+                  " --listen 127.0.0.1:0 --help");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("quarnix-fcgi takes the options of quarnix-web"), std::string::npos);
+  EXPECT_NE(outcome.out.find("--max-sessions N"), std::string::npos) << outcome.out;
 }
 
 }  // namespace

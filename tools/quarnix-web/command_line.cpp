@@ -18,6 +18,10 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
   bool has_listen = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
+    if (option == "--help") {
+      command->help = true;
+      return "";
+    }
     if (i + 1 >= arguments.size()) {
       return option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument " + option;
     }

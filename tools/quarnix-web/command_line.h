@@ -13,9 +13,11 @@ struct WebCommand {
   platform::ListenerSettings listener;
   page_server::ServerSettings server;
   std::string user = "nobody";
+  bool help = false;  // --help: show the usage and do nothing else
 };
 
-// "" and *command on success; otherwise the usage error to show. The installation folder is
+// "" and *command on success (command->help set for --help, whatever else is given);
+// otherwise the usage error to show. The installation folder is
 // left empty when not given; the script time limit is left alone.
 std::string ParseWebCommand(const std::vector<std::string>& arguments, WebCommand* command);
 
@@ -23,11 +25,13 @@ inline constexpr char kWebUsage[] =
     "usage: quarnix-web --listen ADDRESS:PORT [--installation FOLDER] [--workers N]\n"
     "                   [--max-body BYTES] [--session-timeout MINUTES] [--max-sessions N]\n"
     "                   [--user NAME]\n"
+    "       quarnix-web --help\n"
     "Serves the sites and virtual directories of the installation's WebServer.ini (default:\n"
     "the installation the program belongs to) on ADDRESS:PORT (port 0: any free port).\n"
     "Pages run on N worker threads (default 8); request bodies up to BYTES (default 1048576);\n"
-    "sessions end after MINUTES without a request (default 20). Started as root, it becomes\n"
-    "the user NAME (default nobody) once it listens. A page's time limit is\n"
+    "sessions end after MINUTES without a request (default 20); at most N sessions live at\n"
+    "once (default 50000), and a new visitor beyond them gets 503 until some end. Started as\n"
+    "root, it becomes the user NAME (default nobody) once it listens. A page's time limit is\n"
     "QUARNIX_SCRIPT_TIMEOUT seconds (default 30). SIGINT or SIGTERM stops it.\n";
 
 }  // namespace quarnix::tools

@@ -1,6 +1,7 @@
 // quarnix-web: the embedded web server. Serves an installation's sites and virtual
 // directories through the page server until SIGINT or SIGTERM. Exit status 0 after a stop,
-// 1 when it cannot listen or cannot give up root, 2 for a usage error.
+// 1 when it cannot listen or cannot give up root, 2 for a usage error; --help shows the usage
+// and exits 0.
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
   tools::WebCommand command;
   const std::string usage_error = tools::ParseWebCommand(arguments, &command);
   if (!usage_error.empty()) return Usage(usage_error);
+  if (command.help) {
+    std::cout << quarnix::tools::kWebUsage;
+    return 0;
+  }
   std::string timeout_error;
   if (!script_host::ReadScriptTimeout(&command.server.script_time_limit, &timeout_error)) {
     return Usage(timeout_error);

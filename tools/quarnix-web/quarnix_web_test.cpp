@@ -1,10 +1,7 @@
 // quarnix-web as installed, over real HTTP on 127.0.0.1: routing by host and virtual
 // directory, sessions, forms, cookies, static files, errors, bad input, many clients at once
 // with a runaway page among them, 200 clients' sessions kept apart, and giving up root.
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,29 +21,6 @@ namespace {
 using testing::InstalledPath;
 using testing::ServerProcess;
 using testing::TempFolder;
-
-// What a client sent as raw bytes gets back: the status line (or "" when the server closed).
-std::string RawStatusLine(int port, const std::string& request) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  timeval timeout{20, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  std::string answer;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    char buffer[4096];
-    ssize_t got;
-    while (answer.find("\r\n") == std::string::npos &&
-           (got = recv(fd, buffer, sizeof buffer, 0)) > 0) {
-      answer.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
-  close(fd);
-  return answer.substr(0, answer.find("\r\n"));
-}
 
 class QuarnixWebTest : public ::testing::Test {
  protected:
@@ -100,33 +74,7 @@ TEST_F(QuarnixWebTest, ServesSitesPagesSessionsFormsAndFiles) {
 
 TEST_F(QuarnixWebTest, BadInputGetsAClearStatusAndNothingOutsideTheSite) {
   const auto server = Start();
-  const std::string huge_header(20000, 'a');
-  const struct {
-    const char* name;
-    std::string request;
-    const char* status;
-  } cases[] = {
-      {"dot dot", "GET /../secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
-      {"encoded dot dot", "GET /%2e%2e/secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
-      {"virtual dot dot", "GET /QuarnixAdmin/%2E%2E/%2e%2e/secret.txt HTTP/1.1\r\nHost: a\r\n\r\n",
-       "HTTP/1.1 400"},
-      {"nul", "GET /index.htm%00.asp HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
-      {"backslash", "GET /..\\secret.txt HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
-      {"bad percent", "GET /a%G1 HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
-      {"huge header", "GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + huge_header + "\r\n\r\n",
-       "HTTP/1.1 4"},
-      {"body over the limit",
-       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded"
-       "\r\nContent-Length: 100000\r\n\r\nabc",
-       "HTTP/1.1 413"},
-      {"malformed request line", "NONSENSE\r\n\r\n", "HTTP/1.1 400"},
-      {"other method", "DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 405"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string status = RawStatusLine(server->port(), c.request);
-    EXPECT_EQ(status.substr(0, std::string(c.status).size()), c.status) << status;
-  }
+  page_server::testing::ExpectBadRequestsRefused(server->port(), false);
 }
 
 TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
@@ -177,6 +125,16 @@ TEST_F(QuarnixWebTest, UsageErrors) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find("usage: quarnix-web"), std::string::npos);
   }
+}
+
+// --help answers with the usage, options and defaults included, and serves nothing.
+TEST_F(QuarnixWebTest, HelpShowsTheUsage) {
+  const testing::ProgramOutcome outcome = testing::RunProgram(
+      folder_, testing::ShellQuote(InstalledPath("bin/quarnix-web")) + " --listen 127.0.0.1:0 --help");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find("usage: quarnix-web"), std::string::npos);
+  EXPECT_NE(outcome.out.find("at most N sessions live at\nonce (default 50000)"), std::string::npos)
+      << outcome.out;
 }
 
 }  // namespace
