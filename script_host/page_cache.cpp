@@ -20,27 +20,27 @@ bool Unchanged(const std::vector<std::string>& paths,
 std::shared_ptr<const CompiledPage> PageCache::Get(const std::string& page_path,
                                                    const std::string& root, std::string* error) {
   const std::string key = root + '\n' + page_path;
-  Entry kept;
+  std::shared_ptr<const Entry> kept;
   {
     std::lock_guard lock(mutex_);
     const auto found = entries_.find(key);
     if (found != entries_.end()) kept = found->second;
   }
-  if (kept.page && Unchanged(kept.page->files, kept.files)) return kept.page;
+  if (kept && Unchanged(kept->page->files, kept->files)) return kept->page;
 
   const auto compiled_at = std::chrono::system_clock::now();
   auto page = std::make_shared<CompiledPage>();
   if (!CompilePage(page_path, root, page.get(), error)) return nullptr;
   // Kept only when no file changed within a second of the compiling: a later change within
   // the same tick of the file system's clock could otherwise go unseen.
-  Entry entry{page, {}};
+  auto entry = std::make_shared<Entry>(Entry{page, {}});
   for (const std::string& file : page->files) {
     platform::FileIdentity identity;
     if (platform::IdentityOf(file, &identity) != 0 ||
         !platform::ChangedWellBefore(identity, compiled_at)) {
       return page;
     }
-    entry.files.push_back(identity);
+    entry->files.push_back(identity);
   }
   std::lock_guard lock(mutex_);
   if (entries_.size() >= kMaxPages) entries_.clear();

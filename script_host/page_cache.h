@@ -29,7 +29,7 @@ class PageCache {
   static constexpr std::size_t kMaxPages = 2000;
 
   std::mutex mutex_;
-  std::map<std::string, Entry> entries_;
+  std::map<std::string, std::shared_ptr<const Entry>> entries_;
 };
 
 }  // namespace quarnix::script_host
