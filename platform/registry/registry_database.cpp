@@ -190,6 +190,11 @@ RegistryDatabase::~RegistryDatabase() {
 }
 
 int RegistryDatabase::Open(Mode mode) {
+  // SQLite counts every allocation of every thread under one process-wide lock unless told
+  // not to; the registry never asks for those counts. Said once, before SQLite starts (later it
+  // is refused, harmlessly).
+  static const int no_memory_counts = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)no_memory_counts;
   path_ = RegistryDatabasePath();
   const std::string& path = path_;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
