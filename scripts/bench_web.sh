@@ -101,17 +101,36 @@ urls=("http://127.0.0.1:$nginx_fcgi/hello.asp" "http://127.0.0.1:$nginx_php/hell
 for i in "${!urls[@]}"; do
   printf '%-34s answers: %s\n' "${names[$i]}" "$(curl -sS "${urls[$i]}" | head -c 20 | tr '\n' ' ')"
 done
-declare -A rates
+# Beside the rate, the CPU time the serving process spends per request (PHP-FPM: its master
+# and children), which the other processes' load moves far less.
+servers=("${pids[0]}" "${pids[2]}" "${pids[1]}" "${pids[0]}" "${pids[1]}")
+cpu_ticks() {  # PID: user + system clock ticks of the process and its children
+  local total=0 pid fields
+  for pid in "$1" $(pgrep -P "$1" || true); do
+    read -r -a fields <"/proc/$pid/stat"
+    total=$((total + fields[13] + fields[14]))
+  done
+  echo "$total"
+}
+declare -A rates cpus
 for round in $(seq "$rounds"); do
   for i in "${!urls[@]}"; do
-    rates[$i]+="$(wrk -t2 -c16 -d"${seconds}s" "${urls[$i]}" | awk '/Requests\/sec/ {print $2}') "
+    before=$(cpu_ticks "${servers[$i]}")
+    output=$(wrk -t2 -c16 -d"${seconds}s" "${urls[$i]}")
+    after=$(cpu_ticks "${servers[$i]}")
+    rates[$i]+="$(echo "$output" | awk '/Requests\/sec/ {print $2}') "
+    cpus[$i]+="$(echo "$output" | awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" \
+      '/requests in/ {printf "%.1f", t / hz / $1 * 1e6}') "
   done
 done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 php=$(echo "${rates[1]}" | median)
+php_cpu=$(echo "${cpus[1]}" | median)
 echo "wrk -t2 -c16 -d${seconds}s, $rounds rounds, load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!urls[@]}"; do
   rate=$(echo "${rates[$i]}" | median)
-  printf '%-34s %10s req/s median of: %s (%.2f of PHP-FPM hello)\n' "${names[$i]}" "$rate" \
-    "${rates[$i]}" "$(awk -v a="$rate" -v b="$php" 'BEGIN { print a / b }')"
+  cpu=$(echo "${cpus[$i]}" | median)
+  printf '%-34s %9s req/s (%.2f of PHP-FPM hello; rounds: %s)  %6s us CPU/request (%.2f of PHP-FPM; rounds: %s)\n' \
+    "${names[$i]}" "$rate" "$(awk -v a="$rate" -v b="$php" 'BEGIN { print a / b }')" "${rates[$i]}" \
+    "$cpu" "$(awk -v a="$cpu" -v b="$php_cpu" 'BEGIN { print a / b }')" "${cpus[$i]}"
 done

@@ -43,34 +43,44 @@ std::vector<void*> BuiltinObjects(duk_context* ctx) {
 
 // Hands the parts of an object's state, in order, to `take(bytes, size)`; stops early when it
 // returns false.
+// What an object's header says of it, in one block.
+struct ObjectHeader {
+  duk_uint32_t flags;
+  duk_uint32_t sizes[4];  // entries allocated, entries used, array part, hash part
+  duk_uint32_t length[2];  // an array's length and whether it is writable: beside the table
+  const void* prototype;
+  const void* props;
+};
+
+// Hands the parts of an object's state, in order, to `take(bytes, size)`; stops early when it
+// returns false.
 template <class Take>
 bool ReadObjectState(duk_context* ctx, void* object_pointer, Take take) {
   duk_heap* heap = ctx->heap;
   auto* object = static_cast<duk_hobject*>(object_pointer);
-  const duk_uint32_t flags =
-      DUK_HEAPHDR_GET_FLAGS_RAW(&object->hdr) >> DUK_HEAPHDR_FLAGS_USER_START;
-  const duk_hobject* prototype = DUK_HOBJECT_GET_PROTOTYPE(heap, object);
-  const duk_uint8_t* props = DUK_HOBJECT_GET_PROPS(heap, object);
-  const duk_uint32_t sizes[] = {DUK_HOBJECT_GET_ESIZE(object), DUK_HOBJECT_GET_ENEXT(object),
-                                DUK_HOBJECT_GET_ASIZE(object), DUK_HOBJECT_GET_HSIZE(object)};
-  if (!take(&flags, sizeof flags) || !take(&prototype, sizeof prototype) ||
-      !take(&props, sizeof props) || !take(sizes, sizeof sizes)) {
-    return false;
-  }
+  ObjectHeader header;
+  std::memset(&header, 0, sizeof header);  // padding too: headers are compared byte for byte
+  header.flags = DUK_HEAPHDR_GET_FLAGS_RAW(&object->hdr) >> DUK_HEAPHDR_FLAGS_USER_START;
+  header.sizes[0] = DUK_HOBJECT_GET_ESIZE(object);
+  header.sizes[1] = DUK_HOBJECT_GET_ENEXT(object);
+  header.sizes[2] = DUK_HOBJECT_GET_ASIZE(object);
+  header.sizes[3] = DUK_HOBJECT_GET_HSIZE(object);
   if (DUK_HOBJECT_IS_ARRAY(object)) {
-    // An array's length lives beside its property table.
     const auto* array = reinterpret_cast<const duk_harray*>(object);
-    const duk_uint32_t length[] = {array->length, array->length_nonwritable};
-    if (!take(length, sizeof length)) return false;
+    header.length[0] = array->length;
+    header.length[1] = array->length_nonwritable;
   }
-  if (props == nullptr) return true;
+  header.prototype = DUK_HOBJECT_GET_PROTOTYPE(heap, object);
+  header.props = DUK_HOBJECT_GET_PROPS(heap, object);
+  if (!take(&header, sizeof header)) return false;
+  if (header.props == nullptr) return true;
   // The used entries and the array part: slots past the last entry hold nothing yet, and the
   // hash part only indexes the keys.
-  const duk_uint32_t used = sizes[1];
+  const duk_uint32_t used = header.sizes[1];
   return take(DUK_HOBJECT_E_GET_VALUE_BASE(heap, object), used * sizeof(duk_propvalue)) &&
          take(DUK_HOBJECT_E_GET_KEY_BASE(heap, object), used * sizeof(duk_hstring*)) &&
          take(DUK_HOBJECT_E_GET_FLAGS_BASE(heap, object), used * sizeof(duk_uint8_t)) &&
-         take(DUK_HOBJECT_A_GET_BASE(heap, object), sizes[2] * sizeof(duk_tval));
+         take(DUK_HOBJECT_A_GET_BASE(heap, object), header.sizes[2] * sizeof(duk_tval));
 }
 
 void AppendObjectState(duk_context* ctx, void* object, std::string* out) {
