@@ -19,7 +19,7 @@ ExtractWriter::~ExtractWriter() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  for (Lane& lane : lanes_) lane.ready.notify_one();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -27,9 +27,10 @@ void ExtractWriter::Add(File file) {
   auto slot = std::make_shared<Slot>();
   const size_t bytes = file.data.size();
   slot->file = std::move(file);
+  Lane* chosen = nullptr;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return held_ == 0 || held_ + bytes <= budget_; });
+    written_.wait(lock, [&] { return held_ == 0 || held_ + bytes <= budget_; });
     auto [folder, first] = folders_.try_emplace(slot->file.folder);
     if (first) {
       // A folder with nothing unwritten may go to any lane: the least loaded one.
@@ -39,24 +40,24 @@ void ExtractWriter::Add(File file) {
     }
     ++folder->second.unwritten;
     slot->lane = folder->second.lane;
-    Lane& lane = lanes_[slot->lane];
-    lane.waiting.push_back(slot);
-    lane.bytes += bytes;
+    chosen = &lanes_[slot->lane];
+    chosen->waiting.push_back(slot);
+    chosen->bytes += bytes;
     held_ += bytes;
     ++unwritten_;
   }
   handed_.push_back(std::move(slot));
-  changed_.notify_all();
+  chosen->ready.notify_one();
 }
 
 void ExtractWriter::FinishFolder(const platform::FileIdentity& folder) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !folders_.contains(folder); });
+  written_.wait(lock, [&] { return !folders_.contains(folder); });
 }
 
 void ExtractWriter::FinishAll() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return unwritten_ == 0; });
+  written_.wait(lock, [&] { return unwritten_ == 0; });
 }
 
 bool ExtractWriter::OldestDone() {
@@ -69,7 +70,7 @@ ExtractWriter::Written ExtractWriter::TakeOldest() {
   std::shared_ptr<Slot> slot = std::move(handed_.front());
   handed_.pop_front();
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return slot->done; });
+  written_.wait(lock, [&] { return slot->done; });
   return std::move(slot->written);
 }
 
@@ -77,7 +78,7 @@ void ExtractWriter::Run(int lane_number) {
   Lane& lane = lanes_[lane_number];
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock, [&] { return stopping_ || !lane.waiting.empty(); });
+    lane.ready.wait(lock, [&] { return stopping_ || !lane.waiting.empty(); });
     // Everything handed over is written, also when the owner stops waiting for it.
     if (lane.waiting.empty()) return;
     std::shared_ptr<Slot> slot = std::move(lane.waiting.front());
@@ -93,7 +94,7 @@ void ExtractWriter::Run(int lane_number) {
     auto folder = folders_.find(slot->file.folder);
     if (--folder->second.unwritten == 0) folders_.erase(folder);
     slot->done = true;
-    changed_.notify_all();
+    written_.notify_all();
   }
 }
 

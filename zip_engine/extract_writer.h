@@ -73,6 +73,7 @@ class ExtractWriter {
   struct Lane {
     std::deque<std::shared_ptr<Slot>> waiting;
     size_t bytes = 0;  // of its files not yet written
+    std::condition_variable ready;  // its thread waits here for files
   };
   // Where a folder's files go while some of them are not written.
   struct Folder {
@@ -85,7 +86,7 @@ class ExtractWriter {
   const size_t budget_;
   std::deque<std::shared_ptr<Slot>> handed_;  // the owner's: in order, until taken back
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable written_;  // the owner waits here for files to be written
   std::vector<Lane> lanes_;
   std::map<platform::FileIdentity, Folder> folders_;
   size_t held_ = 0;  // bytes of files not yet written
