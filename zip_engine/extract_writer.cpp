@@ -7,6 +7,12 @@
 #include "zip_engine/extract_path.h"
 
 namespace quarnix::zip {
+namespace {
+
+// However small the files, what waits for the lanes stays bounded.
+constexpr int kMostUnwritten = 4096;
+
+}  // namespace
 
 ExtractWriter::ExtractWriter(int lanes, size_t budget) : budget_(budget), lanes_(std::max(lanes, 1)) {
   for (int lane = 0; lane < static_cast<int>(lanes_.size()); ++lane) {
@@ -30,7 +36,9 @@ void ExtractWriter::Add(File file) {
   Lane* chosen = nullptr;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    written_.wait(lock, [&] { return held_ == 0 || held_ + bytes <= budget_; });
+    written_.wait(lock, [&] {
+      return held_ == 0 || (held_ + bytes <= budget_ && unwritten_ < kMostUnwritten);
+    });
     auto [folder, first] = folders_.try_emplace(slot->file.folder);
     if (first) {
       // A folder with nothing unwritten may go to any lane: the least loaded one.

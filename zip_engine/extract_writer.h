@@ -5,7 +5,7 @@
 // cannot touch each other's names, so they may be created side by side. A caller that makes
 // a folder, or touches a name some other way, first waits for the files handed over in the
 // folder concerned (or for all of them). Holds at most `budget` bytes of file data not yet
-// written (one file at least, however large).
+// written (one file at least, however large), and a few thousand files.
 #pragma once
 
 #include <condition_variable>
@@ -51,7 +51,7 @@ class ExtractWriter {
   ExtractWriter(const ExtractWriter&) = delete;
   ExtractWriter& operator=(const ExtractWriter&) = delete;
 
-  // Waits while the budget is taken by files not yet written.
+  // Waits while the budget, or the number of files, is taken by files not yet written.
   void Add(File file);
   // Waits until every file handed over in `folder` is written.
   void FinishFolder(const platform::FileIdentity& folder);
