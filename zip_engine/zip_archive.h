@@ -127,8 +127,8 @@ class CZipArchive {
   // they are, for every entry written and every encrypted entry read afterwards.
   bool SetPassword(std::string_view password);
   // Settings kept until changed, like the password; false while an entry is open. The number
-  // of threads that compress (0, the default: the cores available); 1 does everything on the
-  // caller's thread.
+  // of threads that compress, or that ExtractFiles creates files on beside the caller's (0, the
+  // default: the cores available); 1 does everything on the caller's thread.
   bool SetThreadCount(int threads);
   bool SetWholeEntryLimit(size_t bytes);
 
