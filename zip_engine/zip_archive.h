@@ -197,9 +197,6 @@ class CZipArchive {
   bool PlanExtract(int index, const std::string& target_folder, PathMode path_mode,
                    const std::string& new_name, uint32_t buffer_size, ExtractTarget& target,
                    bool look_at_name = true) const;
-  // The rest of ExtractFile for an opened entry: its file, from `whole` when it was taken in
-  // one piece (null: read piece by piece), then CloseFile.
-  bool WriteOpenEntry(const ExtractTarget& target, const CZipBuffer* whole, uint32_t buffer_size);
   // ExtractFiles' way for one entry while files go to `writer`: its file handed over (no
   // value: its outcome comes with the file's, and `handed` holds what reading it gave), or
   // what ExtractFile gave. `made` holds the folders this call has made: only files it created

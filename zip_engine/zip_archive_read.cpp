@@ -180,14 +180,9 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
   if (!OpenFile(index)) return false;
   CZipBuffer whole;
   const bool in_one_piece = ExtractWhole(index, whole);
-  return WriteOpenEntry(target, in_one_piece ? &whole : nullptr, buffer_size);
-}
-
-bool CZipArchive::WriteOpenEntry(const ExtractTarget& target, const CZipBuffer* whole, uint32_t buffer_size) {
-  platform::File output =
-      CreateExtractedFile(target.full_path, target.check.parent_found());
-  if (whole != nullptr) {
-    output.Write(whole->data(), whole->size());
+  platform::File output = CreateExtractedFile(target.full_path, target.check.parent_found());
+  if (in_one_piece) {
+    output.Write(whole.data(), whole.size());
   } else {
     CZipBuffer buffer(buffer_size);
     uint32_t n = 0;
