@@ -10,6 +10,7 @@
 // folders, a folder entry) first waits for the files handed over in the folder it works in;
 // an existing file, which may have other names elsewhere, and entries too large to be held in
 // memory wait for all of them, the latter then taking ExtractFile's own way.
+#include <algorithm>
 #include <deque>
 #include <set>
 #include <utility>
@@ -37,14 +38,16 @@ std::vector<CZipArchive::ExtractOutcome> CZipArchive::ExtractFiles(
     const std::vector<ExtractRequest>& requests, uint32_t buffer_size) {
   std::vector<ExtractOutcome> outcomes;
   outcomes.reserve(requests.size());
-  const bool use_writer = ThreadCount() > 1 && storage_.IsReadOnly() && storage_.IsSpanMode() == 0;
+  // No more threads than entries: a small archive starts few.
+  const int lanes = static_cast<int>(std::min<size_t>(ThreadCount(), requests.size()));
+  const bool use_writer = lanes > 1 && storage_.IsReadOnly() && storage_.IsSpanMode() == 0;
   // Reading ahead starts afresh on the caller's thread, the others creating files; and again
   // as usual after.
   prefetch_.reset();
   writer_running_ = use_writer;
   std::unique_ptr<ExtractWriter> writer;
   // Half the whole-entry limit: with what is read ahead, memory stays within the settings.
-  if (use_writer) writer = std::make_unique<ExtractWriter>(ThreadCount(), whole_entry_limit_ / 2);
+  if (use_writer) writer = std::make_unique<ExtractWriter>(lanes, whole_entry_limit_ / 2);
   std::deque<HandedEntry> handed;
   std::set<platform::FileIdentity> made;
   auto take_written = [&](bool all) {
