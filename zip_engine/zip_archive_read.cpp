@@ -229,7 +229,7 @@ bool CZipArchive::ExtractWhole(int index, CZipBuffer& data) {
   const CZipEntryHeader& entry = *central_dir_.current();
   const uint32_t size = entry.GetUncompressedSize();
   if (!TakesWhole(entry)) return false;
-  const uint64_t data_start = storage_.GetPosition();
+  const uint64_t data_start = data_end_ - entry.GetCompressedSize();  // not encrypted
   EntryPrefetch* ahead = Prefetch();
   if (ahead != nullptr && ahead->Take(index, data_start, data)) {
     // Its descriptor is read from where the data ends.
