@@ -89,6 +89,29 @@ bool NamedInList(std::string_view name, const std::vector<std::string>& files) {
   });
 }
 
+// Extracts the entries `indices` (with their `headers`) in order, each into the target path
+// with its folders, all in one call so that the engine can create files on both cores; whether
+// each was extracted, up to a stop. An engine error counts as a failed extraction.
+std::vector<bool> ExtractInOrder(CZipArchive& archive, const std::vector<int>& indices,
+                                 const std::vector<CZipEntryHeader>& headers,
+                                 const ZipSettings& settings, bool stop_at_encrypted_failure) {
+  std::vector<CZipArchive::ExtractRequest> requests;
+  requests.reserve(indices.size());
+  for (size_t k = 0; k < indices.size(); ++k) {
+    CZipArchive::ExtractRequest request;
+    request.index = indices[k];
+    request.target_folder = settings.target_path;
+    request.stop_on_failure = stop_at_encrypted_failure && headers[k].IsEncrypted();
+    requests.push_back(std::move(request));
+  }
+  if (!settings.password.empty()) archive.SetPassword(settings.password);
+  std::vector<bool> extracted;
+  for (const CZipArchive::ExtractOutcome& outcome : archive.ExtractFiles(requests, kBufferSize)) {
+    extracted.push_back(outcome.extracted);
+  }
+  return extracted;
+}
+
 // List and UnZip: one item per entry, the last entry first.
 std::string DescribeEntries(const ZipSettings& settings, bool extract,
                             std::vector<EntryDescription>* items) {
@@ -98,20 +121,27 @@ std::string DescribeEntries(const ZipSettings& settings, bool extract,
     return CannotOpenMessage(settings.zip_file);
   }
   const int count = archive.GetCount();
-  items->reserve(count);
+  std::vector<CZipEntryHeader> headers;
+  std::vector<int> indices;
   for (int i = 0; i < count; ++i) {
     CZipEntryHeader header;
     if (!archive.GetFileInfo(header, i)) continue;
+    headers.push_back(std::move(header));
+    indices.push_back(i);
+  }
+  std::vector<bool> extracted(indices.size(), false);
+  if (extract && settings.overwrite != 0) {
+    extracted = ExtractInOrder(archive, indices, headers, settings, false);
+  }
+  items->reserve(indices.size());
+  for (size_t k = 0; k < indices.size(); ++k) {
+    const CZipEntryHeader& header = headers[k];
     std::string saved_name;
-    if (extract) {
-      const std::string name = header.GetFileName();
-      if (settings.overwrite != 0) {
-        if (TryExtract(archive, i, settings.target_path, true, {}, settings.password)) {
-          saved_name = name;
-        }
-      } else {
-        saved_name = ExtractUnique(archive, i, name, settings);
-      }
+    if (extract && settings.overwrite != 0) {
+      if (extracted[k]) saved_name = header.GetFileName();
+    } else if (extract) {
+      // Each free name depends on the files extracted before it: one entry at a time.
+      saved_name = ExtractUnique(archive, indices[k], header.GetFileName(), settings);
     }
     items->push_back(Describe(header, std::move(saved_name)));
   }
@@ -136,14 +166,17 @@ std::string RunExtract(const ZipSettings& settings) {
   }
   const int count = archive.GetCount();
   if (count == 0) return kNoEntries;
+  std::vector<CZipEntryHeader> headers;
+  std::vector<int> indices;
   for (int i = 0; i < count; ++i) {
     CZipEntryHeader header;
-    if (!archive.GetFileInfo(header, i)) continue;
-    if (!NamedInList(header.GetFileName(), settings.files)) continue;
-    if (!TryExtract(archive, i, settings.target_path, true, {}, settings.password) &&
-        header.IsEncrypted()) {
-      return kPasswordRequired;
-    }
+    if (!archive.GetFileInfo(header, i) || !NamedInList(header.GetFileName(), settings.files)) continue;
+    headers.push_back(std::move(header));
+    indices.push_back(i);
+  }
+  const std::vector<bool> extracted = ExtractInOrder(archive, indices, headers, settings, true);
+  for (size_t k = 0; k < extracted.size(); ++k) {
+    if (!extracted[k] && headers[k].IsEncrypted()) return kPasswordRequired;
   }
   return "";
 }

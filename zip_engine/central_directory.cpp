@@ -145,10 +145,7 @@ void CZipCentralDirectory::OpenFile(int index) {
   const std::string path = storage_->GetCurrentPath();
   storage_->ChangeDisk(entry.GetDiskNumberStart());
   storage_->Seek(entry.GetLocalHeaderOffset() + bytes_before_);
-  uint16_t extra_length = 0;
-  if (!entry.CheckLocal(*storage_, extra_length)) throw CZipException(kCauseBadZipFile, path);
-  local_extra_field_.Allocate(extra_length);
-  storage_->Read(local_extra_field_.data(), extra_length, CZipStorage::ReadSpan::kThisVolume);
+  if (!entry.CheckLocal(*storage_, local_extra_field_)) throw CZipException(kCauseBadZipFile, path);
   if (storage_->GetCurrentDisk() != entry.GetDiskNumberStart()) {
     throw CZipException(kCauseBadZipFile, path);
   }

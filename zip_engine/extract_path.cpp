@@ -1,5 +1,8 @@
 #include "zip_engine/extract_path.h"
 
+#include <vector>
+
+#include "platform/file/file.h"
 #include "platform/file/file_attributes.h"
 #include "platform/path/path.h"
 
@@ -40,30 +43,35 @@ bool MakeExtractPart(std::string_view name, bool keep_folders, bool directory, s
   return true;
 }
 
-ExtractPathCheck CheckExtractPath(const std::string& root, std::string_view part) {
-  std::string path = root;
-  bool link = false;
-  int found = 0;
-  bool last_seen = false;
-  ForEachComponent(part, [&](std::string_view component, bool last) {
-    if (component.empty() || component == ".") return true;
-    last_seen = last;
-    path += '/';
-    path += component;
-    // One look at the path itself per component: many small entries make this a hot path.
-    const platform::LinkStatus status = platform::GetLinkStatus(path);
-    if (status == platform::LinkStatus::kLink) {
-      link = true;
-      return false;
-    }
-    // Below a missing path nothing exists, so nothing can be a link.
-    if (status == platform::LinkStatus::kMissing) return false;
-    if (!last) ++found;
+ExtractPathCheck CheckExtractPath(const std::string& root, std::string_view part, bool look_at_name) {
+  std::vector<std::string_view> components;
+  ForEachComponent(part, [&](std::string_view component, bool) {
+    if (!component.empty() && component != ".") components.push_back(component);
     return true;
   });
-  if (link) return ExtractPathCheck::kThroughLink;
-  // Reaching the last component means every one before it was found.
-  return last_seen && found > 0 ? ExtractPathCheck::kParentFound : ExtractPathCheck::kParentUnknown;
+  ExtractPathCheck check;
+  check.folders = components.empty() ? 0 : static_cast<int>(components.size()) - 1;
+  std::string path = root;
+  const size_t looked_at = look_at_name ? components.size() : static_cast<size_t>(check.folders);
+  for (size_t i = 0; i < looked_at; ++i) {
+    path += '/';
+    path += components[i];
+    // One look at the path itself per component: many small entries make this a hot path.
+    platform::FileIdentity identity;
+    const platform::LinkStatus status = platform::GetLinkStatus(path, &identity);
+    if (status == platform::LinkStatus::kLink) {
+      check.through_link = true;
+      break;
+    }
+    if (status == platform::LinkStatus::kMissing) break;
+    if (i + 1 == components.size()) {
+      check.exists = true;
+    } else {
+      ++check.found;
+      check.deepest = identity;
+    }
+  }
+  return check;
 }
 
 bool CreateFolderPath(const std::string& path) {
@@ -73,6 +81,22 @@ bool CreateFolderPath(const std::string& path) {
   const std::string parent(platform::ParentFolder(folder));
   if (!parent.empty() && !CreateFolderPath(parent)) return false;
   return platform::CreateFolder(folder);
+}
+
+platform::File CreateExtractedFile(const std::string& path, bool parent_found) {
+  // A parent found on the way is a folder already, or a file the open below fails on, as
+  // creating folders would.
+  if (!parent_found) CreateFolderPath(std::string(platform::ParentFolder(path)));
+  platform::File output;
+  // A link placed at the file's own name after the path was checked is not followed either.
+  output.Open(path, platform::FileMode::kCreate, true);
+  return output;
+}
+
+ExtractStamp StampExtractedFile(const std::string& path, std::time_t time, uint32_t attributes) {
+  if (!platform::SetFileTime(path, time)) return ExtractStamp::kTimeNotSet;
+  if (!platform::SetFileAttributes(path, attributes)) return ExtractStamp::kAttributesNotSet;
+  return ExtractStamp::kStamped;
 }
 
 }  // namespace quarnix::zip

@@ -117,7 +117,7 @@ size_t CZipEntryHeader::WriteCentral(CZipStorage& storage) const {
   return GetSize();
 }
 
-bool CZipEntryHeader::CheckLocal(CZipStorage& storage, uint16_t& extra_length) const {
+bool CZipEntryHeader::CheckLocal(CZipStorage& storage, CZipBuffer& extra_field) const {
   uint8_t record[kLocalFixedSize];
   storage.Read(record, sizeof(record), CZipStorage::ReadSpan::kThisVolume);
   if (ReadLe32(record) != kLocalSignature) return false;
@@ -132,11 +132,11 @@ bool CZipEntryHeader::CheckLocal(CZipStorage& storage, uint16_t& extra_length) c
        ReadLe32(record + 22) != uncompressed_size_)) {
     return false;
   }
-  if (name_length != 0) {
-    CZipBuffer name(name_length);
-    storage.Read(name.data(), name.size(), CZipStorage::ReadSpan::kThisVolume);
-  }
-  extra_length = ReadLe16(record + 28);
+  // The name (not compared) and the extra field, in one read.
+  const uint16_t extra_length = ReadLe16(record + 28);
+  CZipBuffer rest(size_t{name_length} + extra_length);
+  storage.Read(rest.data(), rest.size(), CZipStorage::ReadSpan::kThisVolume);
+  extra_field.Assign(rest.data() + name_length, extra_length);
   return true;
 }
 

@@ -91,8 +91,8 @@ class CZipEntryHeader {
   // Writes the central record, name, extra field and comment; returns the byte count.
   size_t WriteCentral(CZipStorage& storage) const;
   // Reads the local header at the storage's position and checks it against this header;
-  // on success stores the local extra field length in `extra_length`.
-  bool CheckLocal(CZipStorage& storage, uint16_t& extra_length) const;
+  // on success reads past the name and stores the local extra field in `extra_field`.
+  bool CheckLocal(CZipStorage& storage, CZipBuffer& extra_field) const;
   // Writes the local header; the extra field is written as it stands.
   void WriteLocal(CZipStorage& storage) const;
   // Fills the fields of a new entry before its local header is written: versions 20 (made on

@@ -91,10 +91,11 @@ TEST(FileHeaderTest, LocalHeaderIsCheckedAgainstTheCentralOne) {
     c.change(central);
     CZipStorage storage;
     storage.Open(folder.Join("l.bin"), CZipStorage::kOpenReadOnly, 0);
-    uint16_t extra_length = 0;
-    EXPECT_EQ(central.CheckLocal(storage, extra_length), c.passes);
+    CZipBuffer extra_field;
+    EXPECT_EQ(central.CheckLocal(storage, extra_field), c.passes);
     if (c.passes) {
-      EXPECT_EQ(extra_length, 5);
+      EXPECT_EQ(extra_field.size(), 5u);
+      EXPECT_EQ(extra_field.view(), header.GetExtraField().view());
     }
     storage.Abandon();
   }

@@ -15,17 +15,22 @@
 // are written; what is written, and every error, is the same for any number of threads.
 // ExtractFile, on an archive opened read-only, reads and inflates the next entries on the
 // other threads while the current one's file is written; outcomes and errors stay the same.
+// ExtractFiles also creates the files on the other threads, those of one folder in order.
 //
 // Limits: 32-bit sizes and offsets (no ZIP64), at most 65535 entries. Memory stays bounded
 // by the buffers and the settings whatever the entry or archive size.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file/file_attributes.h"
 #include "zip_engine/central_directory.h"
 #include "zip_engine/file_header.h"
 #include "zip_engine/storage.h"
@@ -40,6 +45,9 @@ class WholeInflater;
 struct PreparedFile;
 class AddPipeline;
 class EntryPrefetch;
+class ExtractWriter;
+struct ExtractTarget;
+struct HandedEntry;
 
 class CZipArchive {
  public:
@@ -78,6 +86,21 @@ class CZipArchive {
     int level = kDefaultLevel;
   };
 
+  // One entry for ExtractFiles, with ExtractFile's arguments. With `stop_on_failure`,
+  // ExtractFiles ends after this entry when it is not extracted.
+  struct ExtractRequest {
+    int index = 0;
+    std::string target_folder;
+    PathMode path_mode = PathMode::kKeepFolders;
+    std::string new_name;
+    bool stop_on_failure = false;
+  };
+  // What ExtractFile returned for one entry, or the error it raised.
+  struct ExtractOutcome {
+    bool extracted = false;
+    std::exception_ptr error;
+  };
+
   CZipArchive();
   ~CZipArchive();
   CZipArchive(const CZipArchive&) = delete;
@@ -104,8 +127,8 @@ class CZipArchive {
   // they are, for every entry written and every encrypted entry read afterwards.
   bool SetPassword(std::string_view password);
   // Settings kept until changed, like the password; false while an entry is open. The number
-  // of threads that compress (0, the default: the cores available); 1 does everything on the
-  // caller's thread.
+  // of threads that compress, or that ExtractFiles creates files on beside the caller's (0, the
+  // default: the cores available); 1 does everything on the caller's thread.
   bool SetThreadCount(int threads);
   bool SetWholeEntryLimit(size_t bytes);
 
@@ -124,6 +147,15 @@ class CZipArchive {
   bool ExtractFile(int index, const std::string& target_folder,
                    PathMode path_mode = PathMode::kKeepFolders, const std::string& new_name = {},
                    uint32_t buffer_size = kDefaultBufferSize);
+
+  // Extracts the entries in order, each exactly as ExtractFile would when an entry that raises
+  // is abandoned (AbandonFile) before the next: the same files, outcomes and errors, one per
+  // request up to a stop. With more than one thread, on an archive opened read-only, files of
+  // entries taken whole are created, written and given their time and attributes on as many
+  // threads of their own (the files of one folder in order, folders side by side), while the
+  // caller's thread checks, reads and inflates the next entries.
+  std::vector<ExtractOutcome> ExtractFiles(const std::vector<ExtractRequest>& requests,
+                                           uint32_t buffer_size = kDefaultBufferSize);
 
   // Writing one entry: OpenNewFile, WriteNewFile any number of times, CloseNewFile.
   // `level`: -1 zlib's default, 0 stored, 1 to 9. With `source_path`, the entry takes that
@@ -160,6 +192,18 @@ class CZipArchive {
   // Whether the entry is inflated in one piece, in memory.
   bool TakesWhole(const CZipEntryHeader& entry) const;
   bool ExtractWhole(int index, CZipBuffer& data);
+  // ExtractFile's checks of the name and path; false when ExtractFile gives false before the
+  // entry is opened. Without `look_at_name` the path's last component is left to the caller.
+  bool PlanExtract(int index, const std::string& target_folder, PathMode path_mode,
+                   const std::string& new_name, uint32_t buffer_size, ExtractTarget& target,
+                   bool look_at_name = true) const;
+  // ExtractFiles' way for one entry while files go to `writer`: its file handed over (no
+  // value: its outcome comes with the file's, and `handed` holds what reading it gave), or
+  // what ExtractFile gave. `made` holds the folders this call has made: only files it created
+  // can be in them.
+  std::optional<bool> ExtractWithWriter(const ExtractRequest& request, uint32_t buffer_size,
+                                        ExtractWriter& writer, std::set<platform::FileIdentity>& made,
+                                        HandedEntry& handed);
   // What reads the next entries ahead while this one is written; null when nothing is.
   EntryPrefetch* Prefetch();
   // OpenNewFile without starting the compressor; StartStream starts it.
@@ -180,6 +224,12 @@ class CZipArchive {
   void RecoverAfterError();
   // Reaches and checks the descriptor of the entry being read, then releases the entry.
   void FinishEntryRead();
+  // CloseFile up to the file: checks the CRC when all was read (cause 11 raised when it
+  // differs), ends the decompressor; kClosed, or kNotAllRead.
+  CloseFileResult CheckDataRead();
+  // An opened entry's data read into memory as ExtractFile would write it, and all that CloseFile
+  // would do besides touching the file.
+  void ReadForWriter(uint32_t buffer_size, CZipBuffer& data, size_t& size, HandedEntry& handed);
   [[noreturn]] void ThrowError(int number) const;
   [[noreturn]] void ThrowTooLarge() const;
 
@@ -204,6 +254,9 @@ class CZipArchive {
   size_t whole_entry_limit_ = kDefaultWholeEntryLimit;
   std::unique_ptr<WholeInflater> inflater_;
   std::unique_ptr<EntryPrefetch> prefetch_;
+  // Set while ExtractFiles creates files on threads of their own: entries are then read ahead
+  // on the caller's thread.
+  bool writer_running_ = false;
   uint64_t data_end_ = 0;
   bool headers_damaged_ = false;
 };

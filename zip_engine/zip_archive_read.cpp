@@ -105,8 +105,7 @@ uint32_t CZipArchive::ReadFile(void* buffer, uint32_t count) {
   return produced;
 }
 
-CZipArchive::CloseFileResult CZipArchive::CloseFile(const std::string& path) {
-  if (file_state_ != kExtract) return kTimeNotSet;
+CZipArchive::CloseFileResult CZipArchive::CheckDataRead() {
   const CZipEntryHeader& entry = *central_dir_.current();
   CloseFileResult result = kClosed;
   if (uncompressed_left_ == 0) {
@@ -115,11 +114,18 @@ CZipArchive::CloseFileResult CZipArchive::CloseFile(const std::string& path) {
     result = kNotAllRead;
   }
   if (entry.GetMethod() == 8) stream_->EndInflate();
+  return result;
+}
+
+CZipArchive::CloseFileResult CZipArchive::CloseFile(const std::string& path) {
+  if (file_state_ != kExtract) return kTimeNotSet;
+  const CZipEntryHeader& entry = *central_dir_.current();
+  CloseFileResult result = CheckDataRead();
   if (!path.empty()) {
-    if (!platform::SetFileTime(path, entry.GetTime())) {
-      result = kTimeNotSet;
-    } else if (!platform::SetFileAttributes(path, entry.GetExternalAttributes())) {
-      result = kAttributesNotSet;
+    switch (StampExtractedFile(path, entry.GetTime(), entry.GetExternalAttributes())) {
+      case ExtractStamp::kStamped: break;
+      case ExtractStamp::kTimeNotSet: result = kTimeNotSet; break;
+      case ExtractStamp::kAttributesNotSet: result = kAttributesNotSet; break;
     }
   }
   FinishEntryRead();
@@ -148,34 +154,33 @@ void CZipArchive::FinishEntryRead() {
   ReleaseEntryState();
 }
 
-bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathMode path_mode,
-                              const std::string& new_name, uint32_t buffer_size) {
-  CZipEntryHeader entry;
+bool CZipArchive::PlanExtract(int index, const std::string& target_folder, PathMode path_mode,
+                              const std::string& new_name, uint32_t buffer_size,
+                              ExtractTarget& target, bool look_at_name) const {
+  CZipEntryHeader& entry = target.entry;
   if (buffer_size == 0 || target_folder.empty() || !GetFileInfo(entry, index)) return false;
   std::string name = new_name.empty() ? entry.GetFileName() : new_name;
   std::string part;
   if (!MakeExtractPart(name, path_mode == PathMode::kKeepFolders, entry.IsDirectory(), part)) return false;
-  const std::string root(platform::WithoutTrailingSlashes(target_folder));
-  const std::string full_path = platform::JoinPath(root, part);
-  const ExtractPathCheck check = CheckExtractPath(root, part);
-  if (check == ExtractPathCheck::kThroughLink) return false;
+  target.root = platform::WithoutTrailingSlashes(target_folder);
+  target.full_path = platform::JoinPath(target.root, part);
+  target.check = CheckExtractPath(target.root, part, look_at_name);
+  return !target.check.through_link;
+}
 
-  if (entry.IsDirectory()) {
-    CreateFolderPath(full_path);
-    platform::SetFileAttributes(full_path, entry.GetExternalAttributes());
+bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathMode path_mode,
+                              const std::string& new_name, uint32_t buffer_size) {
+  ExtractTarget target;
+  if (!PlanExtract(index, target_folder, path_mode, new_name, buffer_size, target)) return false;
+  if (target.entry.IsDirectory()) {
+    CreateFolderPath(target.full_path);
+    platform::SetFileAttributes(target.full_path, target.entry.GetExternalAttributes());
     return true;
   }
   if (!OpenFile(index)) return false;
   CZipBuffer whole;
   const bool in_one_piece = ExtractWhole(index, whole);
-  // A parent found on the way is a folder already, or a file the open below fails on, as
-  // creating folders would.
-  if (check != ExtractPathCheck::kParentFound) {
-    CreateFolderPath(std::string(platform::ParentFolder(full_path)));
-  }
-  platform::File output;
-  // A link placed at the file's own name after the check above is not followed either.
-  output.Open(full_path, platform::FileMode::kCreate, true);
+  platform::File output = CreateExtractedFile(target.full_path, target.check.parent_found());
   if (in_one_piece) {
     output.Write(whole.data(), whole.size());
   } else {
@@ -187,7 +192,7 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
     } while (n == buffer_size);
   }
   output.Close();
-  return CloseFile(full_path) == kClosed;
+  return CloseFile(target.full_path) == kClosed;
 }
 
 bool CZipArchive::TakesWhole(const CZipEntryHeader& entry) const {
@@ -202,8 +207,10 @@ EntryPrefetch* CZipArchive::Prefetch() {
     return prefetch_.get();
   }
   const uint64_t bytes_before = central_dir_.bytes_before();
+  // While the other threads create files, entries are read ahead here, when they are taken.
+  const int reading_threads = writer_running_ ? 1 : ThreadCount();
   prefetch_ = std::make_unique<EntryPrefetch>(
-      storage_.GetCurrentPath(), GetCount(), ThreadCount(), whole_entry_limit_,
+      storage_.GetCurrentPath(), GetCount(), reading_threads, whole_entry_limit_,
       [this, bytes_before](int index, EntryPrefetch::Entry& ahead) {
         const CZipEntryHeader& entry = central_dir_.header(index);
         if (entry.IsDirectory() || !TakesWhole(entry)) return false;
@@ -222,7 +229,7 @@ bool CZipArchive::ExtractWhole(int index, CZipBuffer& data) {
   const CZipEntryHeader& entry = *central_dir_.current();
   const uint32_t size = entry.GetUncompressedSize();
   if (!TakesWhole(entry)) return false;
-  const uint64_t data_start = storage_.GetPosition();
+  const uint64_t data_start = data_end_ - entry.GetCompressedSize();  // not encrypted
   EntryPrefetch* ahead = Prefetch();
   if (ahead != nullptr && ahead->Take(index, data_start, data)) {
     // Its descriptor is read from where the data ends.

@@ -3,8 +3,10 @@
 // (scripts/test.sh).
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -183,8 +185,40 @@ TEST_F(ZipArchiveThreadsTest, AFailureComesAtItsTurnAndEndsTheArchiveThere) {
   }
 }
 
-// Extracting reads and inflates the next entries ahead on the other threads. Whatever goes
-// wrong is still met at its entry's turn, in the same order, leaving the same files.
+// Entries after the first 120 of ExtractThreadsTest: each depends on what an entry before it,
+// or the target, leaves on disk.
+struct OnDisk {
+  const char* name;
+  std::string data;
+  uint32_t attributes = 0x20;
+  uint16_t method = 8;
+  bool wrong_crc = false;
+};
+const OnDisk kOnDisk[] = {
+    {"made/", "", 0x10},                          // 120: a folder entry makes the folder
+    {"made/a.txt", "in a folder an entry made"},  // 121
+    {"implicit/deep/b.txt", "its folders made on the way"},
+    {"implicit/deep/c.txt", "in a folder the entry before made"},
+    {"lnk", "/outside", 0xA1FF0020},  // 124: a link's entry becomes a plain file
+    {"lnk/f.txt", "cannot pass through that file"},
+    {"dup/d.txt", "first"},  // 126: the same name three times
+    {"dup/d.txt", "second, read-only", 0x21},
+    {"dup/d.txt", "third cannot replace it"},
+    {"clash", "a file"},  // 129: then a folder entry and a file by its name
+    {"clash/", "", 0x10},
+    {"clash/in.txt", "cannot go below a file"},
+    {"ro/f.txt", "cannot replace a read-only file"},  // 132: the target holds these three
+    {"hl/a.txt", "through one name"},
+    {"hl2/b.txt", "through the other name, last"},
+    {"pre/linked.txt", "not through a link at the name itself"},
+    {"empty.txt", ""},  // 136
+    {"stored-bad.txt", "stored, with a wrong CRC", 0x20, 0, true},
+    {"top.txt", "in the target itself"},
+};
+
+// Extracting reads and inflates the next entries ahead on the other threads, and ExtractFiles
+// also creates the files on them. Whatever goes wrong is still met at its entry's turn, in the
+// same order, leaving the same files.
 class ExtractThreadsTest : public ::testing::Test {
  protected:
   static constexpr int kBadCrc = 30;
@@ -192,10 +226,11 @@ class ExtractThreadsTest : public ::testing::Test {
   static constexpr int kBlocked = 60;
   static constexpr int kThroughLink = 75;
   static constexpr int kSpoiledDescriptor = 90;
+  static constexpr int kCount = 120 + static_cast<int>(std::size(kOnDisk));
 
   // Small entries in folders, some with descriptors, stored ones, one over the whole-entry
   // limit, and the troubles: a wrong CRC, damaged data, a name a folder already takes, a name
-  // through a symbolic link, a descriptor that contradicts the central header.
+  // through a symbolic link, a descriptor that contradicts the central header; then kOnDisk.
   void SetUp() override {
     std::vector<testing::RawEntry> entries;
     for (int i = 0; i < 120; ++i) {
@@ -215,6 +250,15 @@ class ExtractThreadsTest : public ::testing::Test {
       }
       entries.push_back(entry);
     }
+    for (const OnDisk& on_disk : kOnDisk) {
+      testing::RawEntry entry;
+      entry.name = on_disk.name;
+      entry.data = on_disk.data;
+      entry.external_attributes = on_disk.attributes;
+      entry.method = on_disk.method;
+      entry.wrong_crc = on_disk.wrong_crc;
+      entries.push_back(entry);
+    }
     std::string bytes = testing::BuildArchive(entries);
     // The descriptor's CRC (it follows "PK\7\8") no longer matches; the data itself is sound.
     const std::string name = entries[kSpoiledDescriptor].name;
@@ -224,26 +268,76 @@ class ExtractThreadsTest : public ::testing::Test {
     std::filesystem::create_directories(folder_.Join("outside"));
   }
 
-  // Extracts `indices` in order below a fresh target with `threads`: one mark per entry, "+" or
-  // "-" as ExtractFile returned, else the error raised.
-  std::vector<std::string> Extract(const std::vector<int>& indices, int threads, const std::string& target) {
+  // A fresh target holding a folder where an entry's file goes, a link on an entry's way, a
+  // read-only file, one file under two names and a link at an entry's own name.
+  void PrepareTarget(const std::string& target) {
     std::filesystem::create_directories(target + "/blocked/f.txt");
     std::filesystem::create_symlink(folder_.Join("outside"), target + "/link");
-    CZipArchive archive;
+    std::filesystem::create_directories(target + "/ro");
+    std::filesystem::create_directories(target + "/hl");
+    std::filesystem::create_directories(target + "/hl2");
+    std::filesystem::create_directories(target + "/pre");
+    std::ofstream(target + "/ro/f.txt") << "kept";
+    std::filesystem::permissions(target + "/ro/f.txt", std::filesystem::perms::owner_read);
+    std::ofstream(target + "/hl/a.txt") << "before";
+    std::filesystem::create_hard_link(target + "/hl/a.txt", target + "/hl2/b.txt");
+    std::filesystem::create_symlink(folder_.Join("outside/linked.txt"), target + "/pre/linked.txt");
+  }
+
+  CZipArchive& OpenArchive(CZipArchive& archive, int threads) {
     archive.Open(archive_path_, CZipArchive::kOpenReadOnly);
     archive.SetThreadCount(threads);
     archive.SetWholeEntryLimit(kLimit);
+    return archive;
+  }
+
+  // "+" or "-" as ExtractFile returned, else the error raised.
+  static std::string Mark(bool extracted, const std::exception_ptr& error) {
+    if (!error) return extracted ? "+" : "-";
+    try {
+      std::rethrow_exception(error);
+    } catch (const CZipException& raised) {
+      return "CZipException " + std::to_string(raised.cause());
+    } catch (const platform::FileError& raised) {
+      return "FileError " + std::to_string(raised.code());
+    }
+  }
+
+  // Extracts `indices` in order, one ExtractFile call each, below a fresh target with
+  // `threads`: one mark per entry.
+  std::vector<std::string> Extract(const std::vector<int>& indices, int threads, const std::string& target) {
+    PrepareTarget(target);
+    CZipArchive archive;
+    OpenArchive(archive, threads);
     std::vector<std::string> outcome;
     for (int i : indices) {
       try {
-        outcome.push_back(archive.ExtractFile(i, target) ? "+" : "-");
-      } catch (const CZipException& error) {
-        outcome.push_back("CZipException " + std::to_string(error.cause()));
-        archive.AbandonFile();
-      } catch (const platform::FileError& error) {
-        outcome.push_back("FileError " + std::to_string(error.code()));
+        outcome.push_back(Mark(archive.ExtractFile(i, target), nullptr));
+      } catch (...) {
+        outcome.push_back(Mark(false, std::current_exception()));
         archive.AbandonFile();
       }
+    }
+    return outcome;
+  }
+
+  // The same with one ExtractFiles call; `stop` marks the entry whose failure ends it.
+  std::vector<std::string> ExtractMany(const std::vector<int>& indices, int threads,
+                                       const std::string& target, int stop = -1) {
+    PrepareTarget(target);
+    CZipArchive archive;
+    OpenArchive(archive, threads);
+    std::vector<CZipArchive::ExtractRequest> requests;
+    for (int i : indices) {
+      CZipArchive::ExtractRequest request;
+      request.index = i;
+      request.target_folder = target;
+      request.stop_on_failure = i == stop;
+      requests.push_back(request);
+    }
+    std::vector<std::string> outcome;
+    for (const CZipArchive::ExtractOutcome& result : archive.ExtractFiles(requests)) {
+      outcome.push_back(Mark(result.extracted, result.error));
     }
     return outcome;
   }
@@ -253,22 +347,34 @@ class ExtractThreadsTest : public ::testing::Test {
     std::map<std::string, std::string> files;
     for (const auto& item : std::filesystem::recursive_directory_iterator(target)) {
       const std::string relative = std::filesystem::relative(item.path(), target);
-      files[relative] = item.is_regular_file() && !item.is_symlink() ? ReadAll(item.path()) : "<other>";
+      files[relative] = item.is_symlink()         ? "<link>"
+                        : item.is_regular_file() ? ReadAll(item.path()) + Permissions(item.path())
+                                                 : "<folder>";
     }
     std::string tree;
     for (const auto& [name, content] : files) tree += name + ":" + std::to_string(content.size()) + ":" + content + "\n";
     return tree;
   }
 
+  static std::string Permissions(const std::filesystem::path& path) {
+    const auto perms = std::filesystem::status(path).permissions();
+    return (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none ? " (read-only)" : "";
+  }
+
   quarnix::testing::TempFolder folder_;
   std::string archive_path_;
 };
 
+std::vector<int> Forward(int count) {
+  std::vector<int> forward;
+  for (int i = 0; i < count; ++i) forward.push_back(i);
+  return forward;
+}
+
 TEST_F(ExtractThreadsTest, ErrorsAndFilesAreThoseOfOneThread) {
-  std::vector<int> forward, backward, every_third;
-  for (int i = 0; i < 120; ++i) forward.push_back(i);
+  std::vector<int> forward = Forward(kCount), backward, every_third;
   backward.assign(forward.rbegin(), forward.rend());
-  for (int i = 0; i < 120; i += 3) every_third.push_back(i);
+  for (int i = 0; i < kCount; i += 3) every_third.push_back(i);
   std::vector<int> twice = forward;
   twice.insert(twice.end(), forward.begin(), forward.end());
   const struct {
@@ -285,19 +391,53 @@ TEST_F(ExtractThreadsTest, ErrorsAndFilesAreThoseOfOneThread) {
       EXPECT_EQ(Extract(order.indices, threads, target), one) << threads;
       EXPECT_TRUE(Tree(target) == tree) << threads;
     }
+    for (int threads : {1, 2, 3}) {
+      const std::string target = folder_.Join(order.name + std::string(" at once ") + std::to_string(threads));
+      EXPECT_EQ(ExtractMany(order.indices, threads, target), one) << threads;
+      EXPECT_TRUE(Tree(target) == tree) << threads;
+    }
   }
   // What each trouble gives, read in order.
-  std::vector<std::string> expected(120, "+");
+  std::vector<std::string> expected(kCount, "+");
   expected[kBadCrc] = "CZipException 11";
   expected[kDamaged] = "CZipException 6";  // zlib's data error
   expected[kBlocked] = "FileError 5";      // a folder holds its name
   expected[kThroughLink] = "-";
   expected[kSpoiledDescriptor] = "CZipException 10";
-  const std::vector<std::string> outcome = Extract(forward, 2, folder_.Join("check"));
-  for (int i = 0; i < 120; ++i) EXPECT_EQ(outcome[i], expected[i]) << i;
-  // The file with the wrong CRC keeps all its data, as with one thread; nothing went outside.
-  EXPECT_EQ(folder_.ReadFile("check/d2/f30.txt").size(), 30u * 211 + 1);
-  EXPECT_TRUE(std::filesystem::is_empty(folder_.Join("outside")));
+  expected[125] = "FileError 3";   // below the file the link's entry became
+  expected[128] = "FileError 5";   // the name's file was made read-only by the entry before
+  expected[131] = "FileError 3";   // below a file
+  expected[132] = "FileError 5";   // a read-only file in the target
+  expected[135] = "-";             // a link at the name itself
+  expected[137] = "CZipException 11";
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "at once" : "one by one");
+    const std::string check = at_once ? "check at once" : "check";
+    const std::vector<std::string> outcome =
+        at_once ? ExtractMany(forward, 2, folder_.Join(check)) : Extract(forward, 2, folder_.Join(check));
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(outcome[i], expected[i]) << i;
+    // The file with the wrong CRC keeps all its data, as with one thread; nothing went outside.
+    EXPECT_EQ(folder_.ReadFile(check + "/d2/f30.txt").size(), 30u * 211 + 1);
+    EXPECT_EQ(folder_.ReadFile(check + "/stored-bad.txt"), "stored, with a wrong CRC");
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Join("outside")));
+    // Later entries win, in order, whichever name they reach a file by.
+    EXPECT_EQ(folder_.ReadFile(check + "/dup/d.txt"), "second, read-only");
+    EXPECT_EQ(folder_.ReadFile(check + "/hl/a.txt"), "through the other name, last");
+    EXPECT_EQ(folder_.ReadFile(check + "/ro/f.txt"), "kept");
+  }
+}
+
+// A failure of an entry marked to stop ends the call there: nothing after it is written.
+TEST_F(ExtractThreadsTest, AStopEndsTheCallAtItsEntry) {
+  const std::vector<int> forward = Forward(kCount);
+  for (const int stop : {kThroughLink, 128}) {
+    SCOPED_TRACE(stop);
+    const std::vector<int> before(forward.begin(), forward.begin() + stop + 1);
+    const std::vector<std::string> one = Extract(before, 1, folder_.Join("one" + std::to_string(stop)));
+    const std::string many = folder_.Join("many" + std::to_string(stop));
+    EXPECT_EQ(ExtractMany(forward, 2, many, stop), one);
+    EXPECT_TRUE(Tree(many) == Tree(folder_.Join("one" + std::to_string(stop))));
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 //   quarnix_zip_tool create ARCHIVE [-LEVEL] PATH...   folders recursively, names as given
 //   quarnix_zip_tool extract ARCHIVE FOLDER            every entry, folders kept
 //   quarnix_zip_tool list ARCHIVE                      one name per line
-// It uses the engine exactly as the component does (AddNewFiles and ExtractFile with a
+// It uses the engine exactly as the component does (AddNewFiles, and ExtractFiles with a
 // 65535-byte buffer), so its figures are the component's minus the gate.
 #include <cstdio>
 #include <cctype>
@@ -46,14 +46,19 @@ int Create(const std::string& archive_path, int level, const std::vector<std::st
 int Extract(const std::string& archive_path, const std::string& folder) {
   CZipArchive archive;
   archive.Open(archive_path, CZipArchive::kOpenReadOnly);
+  std::vector<CZipArchive::ExtractRequest> requests(archive.GetCount());
+  for (int i = 0; i < archive.GetCount(); ++i) {
+    requests[i].index = i;
+    requests[i].target_folder = folder;
+  }
+  const std::vector<CZipArchive::ExtractOutcome> outcomes = archive.ExtractFiles(requests);
   int failures = 0;
   for (int i = 0; i < archive.GetCount(); ++i) {
-    if (!archive.ExtractFile(i, folder)) {
-      CZipEntryHeader header;
-      archive.GetFileInfo(header, i);
-      std::fprintf(stderr, "not extracted: %s\n", header.GetFileName().c_str());
-      ++failures;
-    }
+    if (outcomes[i].extracted) continue;
+    CZipEntryHeader header;
+    archive.GetFileInfo(header, i);
+    std::fprintf(stderr, "not extracted: %s\n", header.GetFileName().c_str());
+    ++failures;
   }
   archive.Close();
   return failures == 0 ? 0 : 1;

@@ -77,10 +77,18 @@ bool CreateFolder(const std::string& path) {
 
 bool IsSymbolicLink(const std::string& path) { return GetLinkStatus(path) == LinkStatus::kLink; }
 
-LinkStatus GetLinkStatus(const std::string& path) {
+LinkStatus GetLinkStatus(const std::string& path, FileIdentity* identity) {
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0) return LinkStatus::kMissing;
+  if (identity != nullptr) *identity = {info.st_dev, info.st_ino};
   return S_ISLNK(info.st_mode) ? LinkStatus::kLink : LinkStatus::kNotLink;
+}
+
+bool GetFolderIdentity(const std::string& path, FileIdentity& identity) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  identity = {info.st_dev, info.st_ino};
+  return true;
 }
 
 void TimeToDos(std::time_t time, uint16_t& dos_date, uint16_t& dos_time) {

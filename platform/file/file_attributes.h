@@ -2,6 +2,7 @@
 // DOS date/time form of a time (local time of the process's TZ).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -34,9 +35,19 @@ bool FolderExists(const std::string& path);
 bool CreateFolder(const std::string& path);
 // Whether the path itself (not its target) is a symbolic link.
 bool IsSymbolicLink(const std::string& path);
-// The path itself (not its target), in one look: missing, a symbolic link, or anything else.
+// Which file or folder a path names: two paths name the same one exactly when their
+// identities are equal, whatever links, mounts or spellings lead to it.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+// The path itself (not its target), in one look: missing, a symbolic link, or anything else,
+// and then, when asked, its identity.
 enum class LinkStatus { kMissing, kLink, kNotLink };
-LinkStatus GetLinkStatus(const std::string& path);
+LinkStatus GetLinkStatus(const std::string& path, FileIdentity* identity = nullptr);
+// Follows symbolic links; false unless the path is an existing folder.
+bool GetFolderIdentity(const std::string& path, FileIdentity& identity);
 
 // DOS date = (year - 1980) * 512 + month * 32 + day, time = hour * 2048 + minute * 32 + sec / 2,
 // in local time; years before 1980 give year field 0.

@@ -77,6 +77,27 @@ TEST(FileAttributesTest, FoldersAndLinks) {
   EXPECT_EQ(GetLinkStatus(folder.Join("missing")), LinkStatus::kMissing);
 }
 
+TEST(FileAttributesTest, IdentitiesTellWhetherTwoPathsNameTheSameFolder) {
+  quarnix::testing::TempFolder folder;
+  ASSERT_TRUE(CreateFolder(folder.Join("a")));
+  ASSERT_TRUE(CreateFolder(folder.Join("b")));
+  std::filesystem::create_directory_symlink(folder.Join("a"), folder.Join("link"));
+  FileIdentity a, b, through_link, spelled_otherwise, own;
+  ASSERT_TRUE(GetFolderIdentity(folder.Join("a"), a));
+  ASSERT_TRUE(GetFolderIdentity(folder.Join("b"), b));
+  ASSERT_TRUE(GetFolderIdentity(folder.Join("link"), through_link));
+  ASSERT_TRUE(GetFolderIdentity(folder.Join("b/../a/."), spelled_otherwise));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, through_link);
+  EXPECT_EQ(a, spelled_otherwise);
+  // The link itself is not what it leads to.
+  EXPECT_EQ(GetLinkStatus(folder.Join("link"), &own), LinkStatus::kLink);
+  EXPECT_NE(own, a);
+  FileIdentity none;
+  EXPECT_FALSE(GetFolderIdentity(folder.WriteFile("f", "x"), none));
+  EXPECT_FALSE(GetFolderIdentity(folder.Join("missing"), none));
+}
+
 TEST(FileAttributesTest, DosTimesAreLocalTime) {
   setenv("TZ", "UTC", 1);
   tzset();

@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes opened as an archive, listed, and every entry read to
-// memory without and with a password, then extracted to a folder; then a copy is changed (an
+// memory without and with a password, then extracted to a folder one entry at a time and to
+// another all at once (the files created on other threads); then a copy is changed (an
 // entry deleted, which moves data by the input's offsets, and one added) and read again.
 // Beyond the sanitizers' findings it stops on two faults of its own: an exception other than
 // the engine's two, and a file extracted outside the target folder (which lies five folders
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/file/file.h"
 #include "zip_engine/zip_archive.h"
@@ -84,6 +86,15 @@ void ExtractEveryEntry(CZipArchive& archive, const std::string& target) {
   }
 }
 
+void ExtractAllAtOnce(CZipArchive& archive, const std::string& target) {
+  std::vector<CZipArchive::ExtractRequest> requests(archive.GetCount());
+  for (int i = 0; i < archive.GetCount(); ++i) {
+    requests[i].index = i;
+    requests[i].target_folder = target;
+  }
+  archive.ExtractFiles(requests);  // errors come back with the outcomes
+}
+
 // Deletes the first entry and adds one in a copy opened for writing, then reads the result.
 void ChangeAndReread(const fs::path& copy) {
   CZipArchive archive;
@@ -111,14 +122,17 @@ void ChangeAndReread(const fs::path& copy) {
   archive.Close();
 }
 
-// Everything in the work folder must be the input or lie below the target folder.
-void CheckNothingEscaped(const fs::path& work, const fs::path& target) {
+// Everything in the work folder must be the input or lie below a target folder.
+void CheckNothingEscaped(const fs::path& work, const std::vector<fs::path>& targets) {
   for (const auto& item : fs::recursive_directory_iterator(work)) {
     const fs::path& path = item.path();
-    if (path == work / "in.zip" || path == target) continue;
-    if (path.string().starts_with(target.string() + "/")) continue;
-    if (item.is_directory() && target.string().starts_with(path.string() + "/")) continue;
-    std::abort();
+    if (path == work / "in.zip") continue;
+    bool inside = false;
+    for (const fs::path& target : targets) {
+      inside = inside || path == target || path.string().starts_with(target.string() + "/") ||
+               (item.is_directory() && target.string().starts_with(path.string() + "/"));
+    }
+    if (!inside) std::abort();
   }
 }
 
@@ -129,11 +143,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& item : fs::directory_iterator(work)) fs::remove_all(item.path());
   const std::string archive_path = (work / "in.zip").string();
   const fs::path target = work / "a" / "b" / "c" / "d" / "out";
+  const fs::path target_at_once = work / "a" / "b" / "c" / "d" / "at-once";
   {
     std::ofstream out(archive_path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   fs::create_directories(target);
+  fs::create_directories(target_at_once);
 
   CZipArchive archive;
   if (!TryOpen(archive, archive_path, CZipArchive::kOpenReadOnly)) return 0;
@@ -141,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   archive.SetPassword("password");
   ReadEveryEntry(archive);
   ExtractEveryEntry(archive, target.string());
+  ExtractAllAtOnce(archive, target_at_once.string());
   archive.Close();
-  CheckNothingEscaped(work, target);
+  CheckNothingEscaped(work, {target, target_at_once});
   fs::copy_file(archive_path, work / "changed.zip");
   ChangeAndReread(work / "changed.zip");
   return 0;
