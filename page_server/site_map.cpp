@@ -39,11 +39,11 @@ SiteMap::SiteMap(std::string_view installation_folder)
     : file_(platform::JoinPath(installation_folder, "WebServer.ini")) {}
 
 std::shared_ptr<const SiteMap::Sections> SiteMap::Current() {
-  platform::FileIdentity identity;
-  const bool exists = platform::IdentityOf(file_, &identity) == 0;
+  platform::FileVersion version;
+  const bool exists = platform::VersionOf(file_, &version) == 0;
   {
     std::lock_guard lock(mutex_);
-    if (sections_ && exists && identity_ == identity) return sections_;
+    if (sections_ && exists && version_ == version) return sections_;
   }
   const auto read_at = std::chrono::system_clock::now();
   auto sections = std::make_shared<const Sections>(
@@ -51,8 +51,8 @@ std::shared_ptr<const SiteMap::Sections> SiteMap::Current() {
                IniStore::GetSectionLines(file_, "VirtualDirectories")});
   std::lock_guard lock(mutex_);
   sections_ = sections;
-  identity_.reset();
-  if (exists && platform::ChangedWellBefore(identity, read_at)) identity_ = identity;
+  version_.reset();
+  if (exists && platform::ChangedWellBefore(version, read_at)) version_ = version;
   return sections;
 }
 

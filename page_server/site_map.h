@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system/file_identity.h"
+#include "platform/file_system/file_version.h"
 
 namespace quarnix::page_server {
 
@@ -47,8 +47,8 @@ class SiteMap {
   const std::string file_;
   std::mutex mutex_;
   std::shared_ptr<const Sections> sections_;
-  // The file's identity when it was read; kept only once the file had settled.
-  std::optional<platform::FileIdentity> identity_;
+  // The file's version when it was read; kept only once the file had settled.
+  std::optional<platform::FileVersion> version_;
 };
 
 // The host name of a Host header: without its port, letters as sent.

@@ -5,12 +5,12 @@
 namespace quarnix::script_host {
 namespace {
 
-// Whether every file still has the identity it had.
+// Whether every file still has the version it had.
 bool Unchanged(const std::vector<std::string>& paths,
-               const std::vector<platform::FileIdentity>& identities) {
+               const std::vector<platform::FileVersion>& versions) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    platform::FileIdentity now;
-    if (platform::IdentityOf(paths[i], &now) != 0 || !(now == identities[i])) return false;
+    platform::FileVersion now;
+    if (platform::VersionOf(paths[i], &now) != 0 || !(now == versions[i])) return false;
   }
   return true;
 }
@@ -35,12 +35,12 @@ std::shared_ptr<const CompiledPage> PageCache::Get(const std::string& page_path,
   // the same tick of the file system's clock could otherwise go unseen.
   auto entry = std::make_shared<Entry>(Entry{page, {}});
   for (const std::string& file : page->files) {
-    platform::FileIdentity identity;
-    if (platform::IdentityOf(file, &identity) != 0 ||
-        !platform::ChangedWellBefore(identity, compiled_at)) {
+    platform::FileVersion version;
+    if (platform::VersionOf(file, &version) != 0 ||
+        !platform::ChangedWellBefore(version, compiled_at)) {
       return page;
     }
-    entry->files.push_back(identity);
+    entry->files.push_back(version);
   }
   std::lock_guard lock(mutex_);
   if (entries_.size() >= kMaxPages) entries_.clear();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system/file_identity.h"
+#include "platform/file_system/file_version.h"
 #include "script_host/page_compiler.h"
 
 namespace quarnix::script_host {
@@ -23,7 +23,7 @@ class PageCache {
  private:
   struct Entry {
     std::shared_ptr<const CompiledPage> page;
-    std::vector<platform::FileIdentity> files;  // of page->files, in that order
+    std::vector<platform::FileVersion> files;  // of page->files, in that order
   };
   // Pages kept at the most; when there are more, the cache starts again empty.
   static constexpr std::size_t kMaxPages = 2000;

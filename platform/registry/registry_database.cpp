@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/errors/error_codes.h"
-#include "platform/file_system/file_identity.h"
+#include "platform/file_system/file_version.h"
 
 namespace quarnix::platform {
 namespace {
@@ -53,15 +53,15 @@ class IdleConnection {
  public:
   ~IdleConnection() { Drop(); }
 
-  sqlite3* Take(const std::string& path, const FileIdentity& identity) {
-    if (db_ != nullptr && path == path_ && identity == identity_) {
+  sqlite3* Take(const std::string& path, const FileVersion& version) {
+    if (db_ != nullptr && path == path_ && version == version_) {
       return std::exchange(db_, nullptr);
     }
     Drop();
     return nullptr;
   }
 
-  void Keep(sqlite3* db, const std::string& path, const FileIdentity& identity);
+  void Keep(sqlite3* db, const std::string& path, const FileVersion& version);
 
   void Drop() {
     sqlite3_close_v2(db_);
@@ -71,7 +71,7 @@ class IdleConnection {
  private:
   sqlite3* db_ = nullptr;
   std::string path_;
-  FileIdentity identity_;
+  FileVersion version_;
 };
 
 thread_local IdleConnection idle_connection;
@@ -81,7 +81,7 @@ thread_local IdleConnection idle_connection;
 // one is closed first. (A child of a process with other threads may only exec.)
 void CloseIdleConnectionBeforeFork() { idle_connection.Drop(); }
 
-void IdleConnection::Keep(sqlite3* db, const std::string& path, const FileIdentity& identity) {
+void IdleConnection::Keep(sqlite3* db, const std::string& path, const FileVersion& version) {
   static const bool fork_handler_registered =
       pthread_atfork(CloseIdleConnectionBeforeFork, nullptr, nullptr) == 0;
   if (!fork_handler_registered) {
@@ -94,7 +94,7 @@ void IdleConnection::Keep(sqlite3* db, const std::string& path, const FileIdenti
   sqlite3_db_release_memory(db);
   db_ = db;
   path_ = path;
-  identity_ = identity;
+  version_ = version;
 }
 
 }  // namespace
@@ -180,10 +180,10 @@ RegistryDatabase::~RegistryDatabase() {
   if (db_ == nullptr) return;
   // Only a connection that has found the registry's tables and holds no statement and no
   // transaction any more may serve the next call.
-  FileIdentity identity;
+  FileVersion version;
   if (holds_registry_ && !failed_ && sqlite3_get_autocommit(db_) != 0 &&
-      sqlite3_next_stmt(db_, nullptr) == nullptr && IdentityOf(path_, &identity) == 0) {
-    idle_connection.Keep(db_, path_, identity);
+      sqlite3_next_stmt(db_, nullptr) == nullptr && VersionOf(path_, &version) == 0) {
+    idle_connection.Keep(db_, path_, version);
   } else {
     sqlite3_close_v2(db_);
   }
@@ -198,10 +198,10 @@ int RegistryDatabase::Open(Mode mode) {
   path_ = RegistryDatabasePath();
   const std::string& path = path_;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-  FileIdentity identity;
-  const int status = IdentityOf(path, &identity);
+  FileVersion version;
+  const int status = VersionOf(path, &version);
   if (status == 0) {
-    db_ = idle_connection.Take(path, identity);
+    db_ = idle_connection.Take(path, version);
     holds_registry_ = db_ != nullptr;
     if (holds_registry_) return kErrorSuccess;
   } else {

@@ -1,4 +1,4 @@
-#include "platform/file_system/file_identity.h"
+#include "platform/file_system/file_version.h"
 
 #include <sys/stat.h>
 
@@ -20,21 +20,21 @@ std::chrono::system_clock::time_point TimePoint(const struct timespec& time) {
 
 }  // namespace
 
-bool FileIdentity::operator==(const FileIdentity& other) const {
+bool FileVersion::operator==(const FileVersion& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
          SameTime(modified, other.modified) && SameTime(changed, other.changed);
 }
 
-int IdentityOf(const std::string& path, FileIdentity* identity) {
+int VersionOf(const std::string& path, FileVersion* version) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return errno;
-  *identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+  *version = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
   return 0;
 }
 
-bool ChangedWellBefore(const FileIdentity& identity, std::chrono::system_clock::time_point moment) {
+bool ChangedWellBefore(const FileVersion& version, std::chrono::system_clock::time_point moment) {
   // The change time moves with every write, and also when the modification time is set back.
-  const auto last_change = std::max(TimePoint(identity.modified), TimePoint(identity.changed));
+  const auto last_change = std::max(TimePoint(version.modified), TimePoint(version.changed));
   return last_change + std::chrono::seconds(1) <= moment;
 }
 
