@@ -107,20 +107,13 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
     request.has_form = run.has_form;
     request.form = run.form;
     auto response = std::make_shared<ResponseObject>(sink, engine, page.blocks);
-    // Each intrinsic object is made when the page first names it.
-    engine.SetLazyGlobal("Response", [response] { return ScriptValue(response); });
-    engine.SetLazyGlobal("Request", [request = std::move(request)] {
-      return ScriptValue(std::make_shared<RequestObject>(request));
-    });
-    engine.SetLazyGlobal("Server", [&engine, &root, &page_folder] {
-      return ScriptValue(std::make_shared<ServerObject>(engine, root, page_folder));
-    });
-    engine.SetLazyGlobal("Enumerator",
-                         [] { return ScriptValue(std::make_shared<EnumeratorConstructor>()); });
+    engine.SetGlobal("Response", ScriptValue(response));
+    engine.SetGlobal("Request", ScriptValue(std::make_shared<RequestObject>(request)));
+    engine.SetGlobal("Server",
+                     ScriptValue(std::make_shared<ServerObject>(engine, root, page_folder)));
+    engine.SetGlobal("Enumerator", ScriptValue(std::make_shared<EnumeratorConstructor>()));
     if (run.session) {
-      engine.SetLazyGlobal("Session", [&run] {
-        return ScriptValue(std::make_shared<SessionObject>(run.session));
-      });
+      engine.SetGlobal("Session", ScriptValue(std::make_shared<SessionObject>(run.session)));
     }
     const ScriptOutcome outcome = engine.Run(page.program);
     response->Finish();

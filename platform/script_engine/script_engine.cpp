@@ -352,46 +352,6 @@ struct ScriptEngine::Internals {
     return 2;
   }
 
-  // Defines the global `name` as a plain value and leaves that value on the stack.
-  static void DefineGlobalValue(duk_context* ctx, const std::string& name,
-                                duk_idx_t value_index) {
-    value_index = duk_normalize_index(ctx, value_index);
-    duk_push_global_object(ctx);
-    PushText(ctx, name);
-    duk_dup(ctx, value_index);
-    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE |
-                              DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE);
-    duk_pop(ctx);
-  }
-
-  // The getter of a lazy global: makes its value and puts it in the accessor's place.
-  static duk_ret_t LazyGet(duk_context* ctx) {
-    const auto index = static_cast<std::size_t>(duk_get_current_magic(ctx));
-    return Guarded(ctx, [&] {
-      ScriptEngine& engine = Of(ctx);
-      if (index >= engine.lazy_globals_.size()) return 0;
-      const ScriptEngine::LazyGlobal& lazy = engine.lazy_globals_[index];
-      const ScriptValue value = lazy.make();
-      if (value.kind() == ScriptValue::Kind::kHostObject) {
-        PushHostObject(ctx, value.host_object(), true);
-      } else {
-        PushValue(ctx, value);
-      }
-      DefineGlobalValue(ctx, lazy.name, -1);
-      return 1;
-    });
-  }
-
-  // Its setter: what the script assigns takes the global's place unmade.
-  static duk_ret_t LazySet(duk_context* ctx) {
-    const auto index = static_cast<std::size_t>(duk_get_current_magic(ctx));
-    ScriptEngine& engine = Of(ctx);
-    if (index < engine.lazy_globals_.size()) {
-      DefineGlobalValue(ctx, engine.lazy_globals_[index].name, 0);
-    }
-    return 0;
-  }
-
   // [global] -> []: deletes its globalThis, when the page left it deletable.
   static duk_ret_t ForgetGlobalThis(duk_context* ctx, void*) {
     duk_del_prop_string(ctx, -1, "globalThis");
@@ -507,7 +467,6 @@ void ScriptEngine::Reset() {
   // finalizers; a second one is for those a finalizer brought back.
   for (int pass = 0; pass < 2 && !held_.empty(); ++pass) duk_gc(ctx, 0);
   running_ = false;
-  lazy_globals_.clear();
   duk_set_top(ctx, 0);
   if (held_.empty() && BuiltinsUnchanged()) {
     InstallPageGlobal();
@@ -527,20 +486,6 @@ void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
   }
   const std::string key = Utf8ToEngineText(name);
   duk_put_global_lstring(ctx, key.data(), key.size());
-}
-
-void ScriptEngine::SetLazyGlobal(std::string_view name, std::function<ScriptValue()> make) {
-  duk_context* ctx = Context(heap_);
-  const auto index = static_cast<duk_int_t>(lazy_globals_.size());
-  lazy_globals_.push_back({std::string(name), std::move(make)});
-  duk_push_global_object(ctx);
-  Internals::PushText(ctx, name);
-  // Light functions: no object is made for them.
-  duk_push_c_lightfunc(ctx, &Internals::LazyGet, 0, 0, index);
-  duk_push_c_lightfunc(ctx, &Internals::LazySet, 1, 1, index);
-  duk_def_prop(ctx, -4, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER |
-                            DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE);
-  duk_pop(ctx);
 }
 
 void ScriptEngine::Stop() { stopped_ = true; }

@@ -48,10 +48,6 @@ class ScriptEngine {
   ScriptEngine& operator=(const ScriptEngine&) = delete;
 
   void SetGlobal(std::string_view name, const ScriptValue& value);
-  // A global the program gets only when it reads it: `make` is called at its first reading in
-  // this page, and from then on it stands as if SetGlobal had set it. A page that never reads
-  // it costs nothing but its name.
-  void SetLazyGlobal(std::string_view name, std::function<ScriptValue()> make);
 
   // Compiles and runs `program`, whose lines are counted from 1. A later Run runs another
   // program on the same heap, with what the earlier one left in it, until Reset.
@@ -109,12 +105,6 @@ class ScriptEngine {
     bool for_page = false;  // a global's object: held until Reset
   };
   std::unordered_map<const HostObject*, Held> held_;
-  // This page's lazy globals, by the number their accessors carry.
-  struct LazyGlobal {
-    std::string name;
-    std::function<ScriptValue()> make;
-  };
-  std::vector<LazyGlobal> lazy_globals_;
   // The bytecode of the programs run so far, by their text: a page run again is loaded, not
   // compiled. Up to this many bytes of texts and bytecode; when full, it starts again empty.
   static constexpr std::size_t kMaxCompiledBytes = 4 << 20;

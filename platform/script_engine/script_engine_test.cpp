@@ -266,31 +266,5 @@ TEST_F(ScriptEngineResetTest, AProgramRunAgainDoesWhatItDidTheFirstTime) {
   EXPECT_EQ(living_, 0);
 }
 
-TEST_F(ScriptEngineTest, ALazyGlobalIsMadeAtItsFirstReadingOnly) {
-  ScriptEngine engine(30s);
-  int made = 0;
-  const auto make = [&] {
-    ++made;
-    return ScriptValue(std::make_shared<Probe>(&living_, &log_));
-  };
-  engine.SetLazyGlobal("lazy", make);
-  engine.SetLazyGlobal("unread", make);
-  engine.SetLazyGlobal("replaced", make);
-  engine.SetLazyGlobal("number", [] { return ScriptValue(7); });
-  EXPECT_EQ(engine.Run("var a = typeof lazy; lazy.First = lazy.Value; lazy.Second = 2;"
-                       "replaced = 5; lazy.Seen = [a, replaced, number, number + 1,"
-                       " 'unread' in this].join();").status,
-            Status::kCompleted);
-  EXPECT_EQ(made, 1);
-  EXPECT_EQ(log_, "First=42;Second=2;Seen=function,5,7,8,true;");
-  engine.Reset();
-  EXPECT_EQ(living_, 0);
-  log_.clear();
-  engine.SetGlobal("probe", ScriptValue(std::make_shared<Probe>(&living_, &log_)));
-  EXPECT_EQ(engine.Run("probe.Next = typeof lazy;").status, Status::kCompleted);
-  EXPECT_EQ(log_, "Next=undefined;");
-  EXPECT_EQ(made, 1);
-}
-
 }  // namespace
 }  // namespace quarnix::platform
