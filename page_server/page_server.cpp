@@ -131,8 +131,9 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     }
     std::string index;
     for (const char* name : {"index.asp", "index.htm"}) {
-      const std::string candidate = platform::JoinPath(path, name);
-      if (index.empty() && platform::PathExists(candidate) && !platform::IsFolder(candidate)) {
+      const std::uint32_t found = platform::GetFileAttributes(platform::JoinPath(path, name));
+      if (index.empty() && found != platform::kInvalidFileAttributes &&
+          (found & platform::kFileAttributeDirectory) == 0) {
         index = name;
       }
     }

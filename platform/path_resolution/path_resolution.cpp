@@ -53,10 +53,10 @@ std::optional<std::string> ReadLink(const std::string& path, off_t size_hint) {
   }
 }
 
-// Whether the path is absolute and already in the clean form a result takes.
+// Whether an absolute path is already in the clean form a result takes.
 bool IsClean(std::string_view path) {
   if (path == "/") return true;
-  if (path.empty() || path.front() != '/' || path.back() == '/') return false;
+  if (path.back() == '/') return false;
   return path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
          path.find("/../") == std::string_view::npos && !path.ends_with("/.") &&
          !path.ends_with("/..");
@@ -82,8 +82,10 @@ std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path,
   if (followed_link != nullptr) *followed_link = false;
   if (absolute_path.empty() || absolute_path.front() != '/') return std::nullopt;
   if (absolute_path.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::string whole(absolute_path);
-  if (IsClean(absolute_path) && ReachedWithoutLinks(whole)) return whole;
+  if (IsClean(absolute_path)) {
+    std::string whole(absolute_path);
+    if (ReachedWithoutLinks(whole)) return whole;
+  }
 
   std::deque<std::string> pending;
   PushComponentsFront(absolute_path, pending);

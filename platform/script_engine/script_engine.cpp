@@ -369,6 +369,13 @@ using Internals = ScriptEngine::Internals;
 
 duk_context* Context(void* heap) { return static_cast<duk_context*>(heap); }
 
+// Pushes the heap's own global object, the one every page's inherits from.
+void PushHeapGlobal(duk_context* ctx) {
+  duk_push_heap_stash(ctx);
+  duk_get_prop_string(ctx, -1, kTemplateKey);
+  duk_remove(ctx, -2);
+}
+
 }  // namespace
 
 ScriptEngine::ScriptEngine(std::chrono::duration<double> time_limit) : time_limit_(time_limit) {
@@ -420,8 +427,7 @@ void ScriptEngine::DestroyHeap() {
 
 void ScriptEngine::InstallPageGlobal() {
   duk_context* ctx = Context(heap_);
-  duk_push_heap_stash(ctx);
-  duk_get_prop_string(ctx, -1, kTemplateKey);
+  PushHeapGlobal(ctx);
   engine_internals::PushGlobalObject(ctx, -1);
   // globalThis names the page's own global object.
   duk_push_string(ctx, "globalThis");
@@ -429,7 +435,7 @@ void ScriptEngine::InstallPageGlobal() {
   duk_def_prop(ctx, -3, DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_CLEAR_ENUMERABLE |
                             DUK_DEFPROP_SET_CONFIGURABLE | DUK_DEFPROP_HAVE_VALUE);
   duk_set_global_object(ctx);
-  duk_pop_2(ctx);
+  duk_pop(ctx);
 }
 
 std::string ScriptEngine::BuiltinState() {
@@ -457,9 +463,7 @@ void ScriptEngine::Reset() {
   // only it holds go as soon as it is let go, without a collection of the whole heap.
   duk_push_global_object(ctx);
   duk_safe_call(ctx, &Internals::ForgetGlobalThis, nullptr, 1, 0);
-  duk_push_heap_stash(ctx);
-  duk_get_prop_string(ctx, -1, kTemplateKey);
-  duk_remove(ctx, -2);
+  PushHeapGlobal(ctx);
   duk_set_global_object(ctx);
   std::erase_if(held_, [](const auto& entry) { return entry.second.for_page; });
   // Host objects still held now are in other reference cycles (a function declared by the
