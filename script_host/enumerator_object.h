@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 
 #include "script_host/page_object.h"
 
@@ -14,6 +15,7 @@ namespace quarnix::script_host {
 class EnumeratorConstructor : public PageObject {
  public:
   ScriptValue Get(std::string_view name) override;
+  const void* MethodSet() const override { return &typeid(EnumeratorConstructor); }
   ScriptValue Call(std::span<const ScriptValue> args) override;
 };
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class RequestObject : public PageObject {
   explicit RequestObject(const RequestData& data);
 
   ScriptValue Get(std::string_view name) override;
+  const void* MethodSet() const override { return &typeid(RequestObject); }
   ScriptValue Call(std::span<const ScriptValue> args) override;
   ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;
 

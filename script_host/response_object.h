@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,7 @@ class ResponseObject : public PageObject {
                  const std::vector<std::string>& blocks);
 
   ScriptValue Get(std::string_view name) override;
+  const void* MethodSet() const override { return &typeid(ResponseObject); }
   void Put(std::string_view name, const ScriptValue& value) override;
   ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;
 

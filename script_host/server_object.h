@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 
 #include "platform/script_engine/script_engine.h"
 #include "script_host/page_object.h"
@@ -17,6 +18,7 @@ class ServerObject : public PageObject {
   ServerObject(platform::ScriptEngine& engine, std::string root, std::string page_folder);
 
   ScriptValue Get(std::string_view name) override;
+  const void* MethodSet() const override { return &typeid(ServerObject); }
   void Put(std::string_view name, const ScriptValue& value) override;
   ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;
 

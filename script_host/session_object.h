@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <typeinfo>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,7 @@ class SessionObject : public PageObject {
   explicit SessionObject(SessionOpener open) : open_(std::move(open)) {}
 
   ScriptValue Get(std::string_view name) override;
+  const void* MethodSet() const override { return &typeid(SessionObject); }
   void Put(std::string_view name, const ScriptValue& value) override;
   ScriptValue Call(std::span<const ScriptValue> args) override;
   ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;

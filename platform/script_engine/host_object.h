@@ -23,6 +23,12 @@ class HostObject {
   virtual void Put(std::string_view name, const ScriptValue& value);
   virtual ScriptValue Call(std::span<const ScriptValue> args);
   virtual ScriptValue CallMethod(int id, std::span<const ScriptValue> args);
+
+  // Objects whose Get announces the same methods by the same numbers may return one shared
+  // address (their class's type, say): the engine then keeps what it made for one page's
+  // global of that kind (its script object, the methods it was asked for) for the next page's.
+  // Null, the default: nothing is kept.
+  virtual const void* MethodSet() const { return nullptr; }
 };
 
 // The error a host member throws into the script: an Error whose message is `message`; with a

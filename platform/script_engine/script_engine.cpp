@@ -26,6 +26,7 @@ constexpr char kMethodOwnerKey[] = "\xFF" "owner";
 constexpr char kMethodCachePrefix[] = "\xFF" "m:";
 constexpr char kHandlerKey[] = "\xFF" "handler";
 constexpr char kTemplateKey[] = "\xFF" "template";
+constexpr char kSlotsKey[] = "\xFF" "slots";
 
 }  // namespace
 
@@ -47,13 +48,13 @@ struct ScriptEngine::Internals {
     return text != nullptr ? EngineTextToUtf8(std::string_view(text, length)) : std::string();
   }
 
-  // The host object behind a value the script passed, or null.
-  static HostObject* HostOf(duk_context* ctx, duk_idx_t index) {
+  // The handle (the key of held_) behind a value the script passed, or null.
+  static const void* HandleOf(duk_context* ctx, duk_idx_t index) {
     if (!duk_is_object(ctx, index)) return nullptr;
     duk_get_prop_string(ctx, index, kHostKey);
-    auto* host = static_cast<HostObject*>(duk_get_pointer(ctx, -1));
+    const void* handle = duk_get_pointer(ctx, -1);
     duk_pop(ctx);
-    return host;
+    return handle;
   }
 
   static ScriptValue ToValue(duk_context* ctx, duk_idx_t index) {
@@ -74,9 +75,9 @@ struct ScriptEngine::Internals {
       default:
         break;
     }
-    if (HostObject* host = HostOf(ctx, index)) {
+    if (const void* handle = HandleOf(ctx, index)) {
       ScriptEngine& engine = Of(ctx);
-      const auto found = engine.held_.find(host);
+      const auto found = engine.held_.find(handle);
       if (found != engine.held_.end()) return ScriptValue(found->second.object);
     }
     // String(value), which may run the script's own toString.
@@ -129,19 +130,55 @@ struct ScriptEngine::Internals {
       duk_set_finalizer(ctx, -2);
       ++held.references;
     }
+    PushProxy(ctx);
+  }
+
+  // [target] -> [proxy over it]
+  static void PushProxy(duk_context* ctx) {
     duk_push_heap_stash(ctx);
     duk_get_prop_string(ctx, -1, kHandlerKey);
     duk_remove(ctx, -2);
     duk_push_proxy(ctx, 0);
   }
 
+  // Pushes the proxy of a global's slot, bound to `object` until the page ends. A slot is
+  // made once per heap for each name and method set, so a page's intrinsic objects cost no
+  // new script objects, and the methods their pages asked for stay cached on them.
+  static void PushSlotObject(duk_context* ctx, std::string_view name,
+                             const std::shared_ptr<HostObject>& object) {
+    ScriptEngine& engine = Of(ctx);
+    const void* method_set = object->MethodSet();
+    std::size_t index = 0;
+    while (index < engine.slots_.size() &&
+           (engine.slots_[index]->bound || engine.slots_[index]->name != name ||
+            engine.slots_[index]->method_set != method_set)) {
+      ++index;
+    }
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, kSlotsKey);
+    if (index == engine.slots_.size()) {
+      engine.slots_.push_back(std::make_unique<GlobalSlot>(GlobalSlot{std::string(name), method_set}));
+      duk_push_c_function(ctx, Uncallable, DUK_VARARGS);
+      duk_push_pointer(ctx, engine.slots_.back().get());
+      duk_put_prop_string(ctx, -2, kHostKey);
+      PushProxy(ctx);
+      duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(index));
+    }
+    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(index));
+    duk_remove(ctx, -2);
+    duk_remove(ctx, -2);
+    GlobalSlot& slot = *engine.slots_[index];
+    slot.bound = true;
+    engine.held_[&slot] = Held{object, 0, true};
+  }
+
   static duk_ret_t Uncallable(duk_context* ctx) { return duk_type_error(ctx, "not callable"); }
 
   static duk_ret_t Finalize(duk_context* ctx) {
     duk_get_prop_string(ctx, 0, kHostKey);
-    const auto* host = static_cast<const HostObject*>(duk_get_pointer(ctx, -1));
+    const void* handle = duk_get_pointer(ctx, -1);
     ScriptEngine& engine = Of(ctx);
-    const auto found = engine.held_.find(host);
+    const auto found = engine.held_.find(handle);
     if (found != engine.held_.end() && --found->second.references == 0 &&
         !found->second.for_page) {
       engine.held_.erase(found);
@@ -184,11 +221,13 @@ struct ScriptEngine::Internals {
     return duk_range_error(ctx, "execution stopped");
   }
 
-  static std::shared_ptr<HostObject> TargetHost(duk_context* ctx, duk_idx_t target) {
-    HostObject* host = HostOf(ctx, target);
+  static std::shared_ptr<HostObject> TargetHost(duk_context* ctx, duk_idx_t target,
+                                                const void** handle = nullptr) {
+    const void* key = HandleOf(ctx, target);
+    if (handle != nullptr) *handle = key;
     ScriptEngine& engine = Of(ctx);
-    const auto found = engine.held_.find(host);
-    if (host == nullptr || found == engine.held_.end()) return nullptr;
+    const auto found = engine.held_.find(key);
+    if (key == nullptr || found == engine.held_.end()) return nullptr;
     return found->second.object;
   }
 
@@ -214,7 +253,8 @@ struct ScriptEngine::Internals {
       cache_key.append(key, key_length);
       if (duk_get_prop_lstring(ctx, 0, cache_key.data(), cache_key.size())) return 1;
       duk_pop(ctx);
-      const std::shared_ptr<HostObject> host = TargetHost(ctx, 0);
+      const void* handle = nullptr;
+      const std::shared_ptr<HostObject> host = TargetHost(ctx, 0, &handle);
       if (!host) return 0;
       const ScriptValue value = host->Get(ReadText(ctx, 1));
       if (value.kind() != ScriptValue::Kind::kMethod) {
@@ -224,7 +264,7 @@ struct ScriptEngine::Internals {
       duk_push_c_function(ctx, MethodCall, DUK_VARARGS);
       duk_push_int(ctx, value.method());
       duk_put_prop_string(ctx, -2, kMethodIdKey);
-      duk_push_pointer(ctx, host.get());
+      duk_push_pointer(ctx, const_cast<void*>(handle));
       duk_put_prop_string(ctx, -2, kMethodOwnerKey);
       duk_dup_top(ctx);
       duk_put_prop_lstring(ctx, 0, cache_key.data(), cache_key.size());
@@ -280,9 +320,10 @@ struct ScriptEngine::Internals {
       const void* owner = duk_get_pointer(ctx, -1);
       duk_pop_3(ctx);
       duk_push_this(ctx);
-      const std::shared_ptr<HostObject> host = TargetHost(ctx, -1);
+      const void* handle = nullptr;
+      const std::shared_ptr<HostObject> host = TargetHost(ctx, -1, &handle);
       duk_pop(ctx);
-      if (!host || host.get() != owner) throw ScriptError("Object expected");
+      if (!host || handle != owner) throw ScriptError("Object expected");
       const duk_idx_t count = duk_get_top(ctx);
       std::vector<ScriptValue> args;
       args.reserve(static_cast<std::size_t>(count));
@@ -408,6 +449,8 @@ void ScriptEngine::CreateHeap() {
   duk_push_heap_stash(ctx);
   duk_push_global_object(ctx);
   duk_put_prop_string(ctx, -2, kTemplateKey);
+  duk_push_array(ctx);
+  duk_put_prop_string(ctx, -2, kSlotsKey);
   duk_pop(ctx);
 
   builtins_ = engine_internals::BuiltinObjects(ctx);
@@ -423,6 +466,7 @@ void ScriptEngine::DestroyHeap() {
   duk_destroy_heap(Context(heap_));
   heap_ = nullptr;
   held_.clear();
+  slots_.clear();
 }
 
 void ScriptEngine::InstallPageGlobal() {
@@ -466,6 +510,7 @@ void ScriptEngine::Reset() {
   PushHeapGlobal(ctx);
   duk_set_global_object(ctx);
   std::erase_if(held_, [](const auto& entry) { return entry.second.for_page; });
+  for (const auto& slot : slots_) slot->bound = false;
   // Host objects still held now are in other reference cycles (a function declared by the
   // page and the global object that holds it, say). The first collection runs their
   // finalizers; a second one is for those a finalizer brought back.
@@ -483,7 +528,9 @@ void ScriptEngine::Reset() {
 
 void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
   duk_context* ctx = Context(heap_);
-  if (value.kind() == ScriptValue::Kind::kHostObject) {
+  if (value.kind() == ScriptValue::Kind::kHostObject && value.host_object()->MethodSet()) {
+    Internals::PushSlotObject(ctx, name, value.host_object());
+  } else if (value.kind() == ScriptValue::Kind::kHostObject) {
     Internals::PushHostObject(ctx, value.host_object(), true);
   } else {
     Internals::PushValue(ctx, value);

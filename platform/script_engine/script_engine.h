@@ -104,7 +104,17 @@ class ScriptEngine {
     int references = 0;  // the script's values that finalize when they go
     bool for_page = false;  // a global's object: held until Reset
   };
-  std::unordered_map<const HostObject*, Held> held_;
+  // Keyed by the handle the script's object carries: the host object's address, or its
+  // global's slot.
+  std::unordered_map<const void*, Held> held_;
+  // The slots of the globals whose objects share a method set (SetGlobal), made once per heap;
+  // their proxies are in the heap's stash, in this order.
+  struct GlobalSlot {
+    std::string name;
+    const void* method_set = nullptr;
+    bool bound = false;  // to an object of the running page
+  };
+  std::vector<std::unique_ptr<GlobalSlot>> slots_;
   // The bytecode of the programs run so far, by their text: a page run again is loaded, not
   // compiled. Up to this many bytes of texts and bytecode; when full, it starts again empty.
   static constexpr std::size_t kMaxCompiledBytes = 4 << 20;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace quarnix::platform {
@@ -13,11 +14,17 @@ namespace {
 using namespace std::chrono_literals;
 using Status = ScriptOutcome::Status;
 
-// A host object that records what the script did with it, and counts the living ones.
+// A host object that records what the script did with it, and counts the living ones. Probes
+// made `of_one_kind` share their method set, as a page's intrinsic objects do.
 class Probe : public HostObject {
  public:
-  explicit Probe(int* living, std::string* log) : living_(living), log_(log) { ++*living_; }
+  explicit Probe(int* living, std::string* log, bool of_one_kind = false)
+      : living_(living), log_(log), of_one_kind_(of_one_kind) {
+    ++*living_;
+  }
   ~Probe() override { --*living_; }
+
+  const void* MethodSet() const override { return of_one_kind_ ? &typeid(Probe) : nullptr; }
 
   ScriptValue Get(std::string_view name) override {
     if (name == "Value") return ScriptValue(42);
@@ -51,6 +58,7 @@ class Probe : public HostObject {
  private:
   int* living_;
   std::string* log_;
+  bool of_one_kind_;
 };
 
 class ScriptEngineTest : public ::testing::Test {
@@ -151,7 +159,7 @@ class ScriptEngineResetTest : public ScriptEngineTest {
  protected:
   // Runs `program` with a probe as a page would, then ends the page.
   Status RunPage(ScriptEngine& engine, const std::string& program) {
-    auto probe = std::make_shared<Probe>(&living_, &log_);
+    auto probe = std::make_shared<Probe>(&living_, &log_, of_one_kind_);
     probe->engine_ = &engine;
     engine.SetGlobal("probe", ScriptValue(probe));
     probe.reset();
@@ -165,6 +173,8 @@ class ScriptEngineResetTest : public ScriptEngineTest {
     EXPECT_EQ(RunPage(engine, kLookAround), Status::kCompleted);
     return log_;
   }
+
+  bool of_one_kind_ = false;
 };
 
 TEST_F(ScriptEngineResetTest, TheNextPageSeesWhatAFreshHeapShows) {
@@ -195,13 +205,50 @@ TEST_F(ScriptEngineResetTest, TheNextPageSeesWhatAFreshHeapShows) {
     fresh = LookAround(engine);
   }
   ASSERT_NE(fresh.find("undefined"), std::string::npos) << fresh;
-  for (const Case& c : cases) {
-    ScriptEngine engine(30s);
-    EXPECT_EQ(RunPage(engine, c.program), Status::kCompleted) << c.name;
-    EXPECT_EQ(living_, 0) << c.name;
-    EXPECT_EQ(engine.heaps_made(), c.new_heap ? 2 : 1) << c.name;
-    EXPECT_EQ(LookAround(engine), fresh) << c.name;
+  for (const bool of_one_kind : {false, true}) {
+    of_one_kind_ = of_one_kind;
+    for (const Case& c : cases) {
+      ScriptEngine engine(30s);
+      EXPECT_EQ(RunPage(engine, c.program), Status::kCompleted) << c.name << of_one_kind;
+      EXPECT_EQ(living_, 0) << c.name << of_one_kind;
+      EXPECT_EQ(engine.heaps_made(), c.new_heap ? 2 : 1) << c.name << of_one_kind;
+      EXPECT_EQ(LookAround(engine), fresh) << c.name << of_one_kind;
+    }
   }
+}
+
+TEST_F(ScriptEngineResetTest, GlobalsOfOneKindActOnTheirOwnPagesObject) {
+  ScriptEngine engine(30s);
+  std::string logs[5];
+  auto global = [&](const char* name, int log) {
+    engine.SetGlobal(name, ScriptValue(std::make_shared<Probe>(&living_, &logs[log], true)));
+  };
+  // Each page's global gets that page's object; the method the first page asked for is kept
+  // for the second and acts on the second's object.
+  for (int page = 0; page < 2; ++page) {
+    global("probe", page);
+    ASSERT_EQ(engine.Run("probe.Sum = probe.Add(1, 2);").status, Status::kCompleted);
+    engine.Reset();
+    EXPECT_EQ(logs[page], "Sum=3;") << page;
+    EXPECT_EQ(living_, 0) << page;
+  }
+  // One name set twice in a page: what the script took of the first stays the first.
+  global("probe", 2);
+  ASSERT_EQ(engine.Run("var first = probe, add = probe.Add;").status, Status::kCompleted);
+  global("probe", 3);
+  ASSERT_EQ(engine.Run("first.A = add.call(first, 1, 1); probe.B = probe.Add(2, 2);").status,
+            Status::kCompleted);
+  // A method of one global called on another of its kind is refused.
+  global("other", 4);
+  const ScriptOutcome outcome = engine.Run("probe.Add.call(other, 1, 1);");
+  EXPECT_EQ(outcome.status, Status::kFailed);
+  EXPECT_EQ(outcome.message, "Error: Object expected");
+  engine.Reset();
+  EXPECT_EQ(logs[2], "A=2;");
+  EXPECT_EQ(logs[3], "B=4;");
+  EXPECT_EQ(logs[4], "");
+  EXPECT_EQ(living_, 0);
+  EXPECT_EQ(engine.heaps_made(), 1);
 }
 
 TEST_F(ScriptEngineResetTest, HostObjectsInCyclesAreReleasedAndTheHeapKept) {
