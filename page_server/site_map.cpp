@@ -11,14 +11,25 @@ using shared::IniStore;
 
 constexpr std::string_view kDefaultSite = "Default";
 
-// The value of the line whose key is `name` (letters folded), or "".
-std::string FindValue(const shared::TextList& lines, std::string_view name) {
+// A section's lines as key and value, in the file's order.
+SiteMap::Entries ReadSection(const std::string& file, std::string_view section) {
+  const shared::TextList lines = IniStore::GetSectionLines(file, section);
   const shared::TextList keys = IniStore::KeysOf(lines);
   const shared::TextList values = IniStore::ValuesOf(lines);
+  SiteMap::Entries entries;
   for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i) {
-    if (platform::EqualsNoCase(keys[i], name)) return values[i];
+    entries.emplace_back(keys[i], values[i]);
   }
-  return "";
+  return entries;
+}
+
+// The value of the first entry whose key is `name` (letters folded), or "".
+const std::string& FindValue(const SiteMap::Entries& entries, std::string_view name) {
+  static const std::string kNone;
+  for (const auto& [key, value] : entries) {
+    if (platform::EqualsNoCase(key, name)) return value;
+  }
+  return kNone;
 }
 
 // Only absolute folders are served: a relative one would depend on the server's own folder.
@@ -47,8 +58,7 @@ std::shared_ptr<const SiteMap::Sections> SiteMap::Current() {
   }
   const auto read_at = std::chrono::system_clock::now();
   auto sections = std::make_shared<const Sections>(
-      Sections{IniStore::GetSectionLines(file_, "Sites"),
-               IniStore::GetSectionLines(file_, "VirtualDirectories")});
+      Sections{ReadSection(file_, "Sites"), ReadSection(file_, "VirtualDirectories")});
   std::lock_guard lock(mutex_);
   sections_ = sections;
   version_.reset();
@@ -61,21 +71,21 @@ bool SiteMap::Locate(std::string_view host, const std::vector<std::string>& segm
   const std::shared_ptr<const Sections> sections = Current();
   const std::string name = HostName(host);
   if (!name.empty() && !platform::EqualsNoCase(name, kDefaultSite)) {
-    const std::string folder = FindValue(sections->sites, name);
+    const std::string& folder = FindValue(sections->sites, name);
     if (Serves(folder)) {
       *location = {folder, "", segments};
       return true;
     }
   }
   if (!segments.empty()) {
-    const std::string folder = FindValue(sections->virtual_directories, segments[0]);
+    const std::string& folder = FindValue(sections->virtual_directories, segments[0]);
     if (Serves(folder)) {
       *location = {folder, "/" + segments[0],
                    std::vector<std::string>(segments.begin() + 1, segments.end())};
       return true;
     }
   }
-  const std::string default_folder = FindValue(sections->sites, kDefaultSite);
+  const std::string& default_folder = FindValue(sections->sites, kDefaultSite);
   if (!Serves(default_folder)) return false;
   *location = {default_folder, "", segments};
   return true;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system/file_version.h"
@@ -37,10 +38,13 @@ class SiteMap {
   bool Locate(std::string_view host, const std::vector<std::string>& segments,
               SiteLocation* location);
 
+  // A section's keys and values, in the file's order.
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+
  private:
   struct Sections {
-    std::vector<std::string> sites;
-    std::vector<std::string> virtual_directories;
+    Entries sites;
+    Entries virtual_directories;
   };
   std::shared_ptr<const Sections> Current();
 

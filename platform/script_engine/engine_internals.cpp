@@ -2,6 +2,8 @@
 // layout (Duktape 2.7, as Debian's duktape-dev ships it).
 #include "duktape.cpp"
 
+#include <iterator>
+#include <utility>
 #include <cstring>
 #include <unordered_set>
 
@@ -41,61 +43,86 @@ std::vector<void*> BuiltinObjects(duk_context* ctx) {
   return objects;
 }
 
-// Hands the parts of an object's state, in order, to `take(bytes, size)`; stops early when it
-// returns false.
-// What an object's header says of it, in one block.
-struct ObjectHeader {
-  duk_uint32_t flags;
-  duk_uint32_t sizes[4];  // entries allocated, entries used, array part, hash part
-  duk_uint32_t length[2];  // an array's length and whether it is writable: beside the table
-  const void* prototype;
-  const void* props;
-};
+namespace {
 
-// Hands the parts of an object's state, in order, to `take(bytes, size)`; stops early when it
-// returns false.
-template <class Take>
-bool ReadObjectState(duk_context* ctx, void* object_pointer, Take take) {
-  duk_heap* heap = ctx->heap;
-  auto* object = static_cast<duk_hobject*>(object_pointer);
+ObjectHeader HeaderOf(duk_heap* heap, duk_hobject* object) {
   ObjectHeader header;
-  std::memset(&header, 0, sizeof header);  // padding too: headers are compared byte for byte
-  header.flags = DUK_HEAPHDR_GET_FLAGS_RAW(&object->hdr) >> DUK_HEAPHDR_FLAGS_USER_START;
-  header.sizes[0] = DUK_HOBJECT_GET_ESIZE(object);
-  header.sizes[1] = DUK_HOBJECT_GET_ENEXT(object);
-  header.sizes[2] = DUK_HOBJECT_GET_ASIZE(object);
-  header.sizes[3] = DUK_HOBJECT_GET_HSIZE(object);
-  if (DUK_HOBJECT_IS_ARRAY(object)) {
-    const auto* array = reinterpret_cast<const duk_harray*>(object);
-    header.length[0] = array->length;
-    header.length[1] = array->length_nonwritable;
-  }
   header.prototype = DUK_HOBJECT_GET_PROTOTYPE(heap, object);
   header.props = DUK_HOBJECT_GET_PROPS(heap, object);
-  if (!take(&header, sizeof header)) return false;
-  if (header.props == nullptr) return true;
-  // The used entries and the array part: slots past the last entry hold nothing yet, and the
-  // hash part only indexes the keys.
-  const duk_uint32_t used = header.sizes[1];
-  return take(DUK_HOBJECT_E_GET_VALUE_BASE(heap, object), used * sizeof(duk_propvalue)) &&
-         take(DUK_HOBJECT_E_GET_KEY_BASE(heap, object), used * sizeof(duk_hstring*)) &&
-         take(DUK_HOBJECT_E_GET_FLAGS_BASE(heap, object), used * sizeof(duk_uint8_t)) &&
-         take(DUK_HOBJECT_A_GET_BASE(heap, object), header.sizes[2] * sizeof(duk_tval));
+  header.flags = DUK_HEAPHDR_GET_FLAGS_RAW(&object->hdr) >> DUK_HEAPHDR_FLAGS_USER_START;
+  header.entry_size = DUK_HOBJECT_GET_ESIZE(object);
+  header.entries_used = DUK_HOBJECT_GET_ENEXT(object);
+  header.array_size = DUK_HOBJECT_GET_ASIZE(object);
+  header.hash_size = DUK_HOBJECT_GET_HSIZE(object);
+  if (DUK_HOBJECT_IS_ARRAY(object)) {
+    const auto* array = reinterpret_cast<const duk_harray*>(object);
+    header.array_length = array->length;
+    header.array_length_fixed = array->length_nonwritable;
+  }
+  return header;
 }
 
-void AppendObjectState(duk_context* ctx, void* object, std::string* out) {
-  ReadObjectState(ctx, object, [out](const void* bytes, std::size_t size) {
-    out->append(static_cast<const char*>(bytes), size);
-    return true;
-  });
+// Hands `visit(bytes, size)` the parts of the property table that hold something: the used
+// entries (values, keys, flags) and the array part, parts that lie side by side as one. Slots
+// past the last entry hold nothing yet, and the hash part only indexes the keys.
+template <class Visit>
+bool VisitSlots(duk_heap* heap, duk_hobject* object, const ObjectHeader& header, Visit visit) {
+  const std::size_t used = header.entries_used;
+  const std::pair<const void*, std::size_t> parts[] = {
+      {DUK_HOBJECT_E_GET_VALUE_BASE(heap, object), used * sizeof(duk_propvalue)},
+      {DUK_HOBJECT_E_GET_KEY_BASE(heap, object), used * sizeof(duk_hstring*)},
+      {DUK_HOBJECT_E_GET_FLAGS_BASE(heap, object), used * sizeof(duk_uint8_t)},
+      {DUK_HOBJECT_A_GET_BASE(heap, object), header.array_size * sizeof(duk_tval)}};
+  const char* start = static_cast<const char*>(parts[0].first);
+  std::size_t size = parts[0].second;
+  for (std::size_t i = 1; i < std::size(parts); ++i) {
+    const auto* bytes = static_cast<const char*>(parts[i].first);
+    if (parts[i].second == 0) continue;
+    if (start + size == bytes) {
+      size += parts[i].second;
+      continue;
+    }
+    if (size != 0 && !visit(start, size)) return false;
+    start = bytes;
+    size = parts[i].second;
+  }
+  return size == 0 || visit(start, size);
 }
 
-bool ObjectStateMatches(duk_context* ctx, void* object, std::string_view* reading) {
-  return ReadObjectState(ctx, object, [reading](const void* bytes, std::size_t size) {
-    if (reading->size() < size || std::memcmp(reading->data(), bytes, size) != 0) return false;
-    reading->remove_prefix(size);
-    return true;
-  });
+}  // namespace
+
+BuiltinSnapshot::BuiltinSnapshot(duk_context* ctx) {
+  duk_heap* heap = ctx->heap;
+  for (void* pointer : BuiltinObjects(ctx)) {
+    auto* object = static_cast<duk_hobject*>(pointer);
+    const ObjectHeader header = HeaderOf(heap, object);
+    objects_.push_back({object, header, slots_.size()});
+    if (header.props == nullptr) continue;
+    VisitSlots(heap, object, header, [this](const char* bytes, std::size_t size) {
+      slots_.append(bytes, size);
+      return true;
+    });
+  }
+}
+
+bool BuiltinSnapshot::Unchanged(duk_context* ctx) const {
+  duk_heap* heap = ctx->heap;
+  for (const ObjectState& state : objects_) {
+    auto* object = static_cast<duk_hobject*>(state.object);
+    const ObjectHeader header = HeaderOf(heap, object);
+    if (!(header == state.header)) return false;
+    if (header.props == nullptr) continue;
+    // Equal headers mean parts of equal sizes where they were read.
+    const char* expected = slots_.data() + state.offset;
+    const bool same = VisitSlots(heap, object, header, [&expected](const char* bytes,
+                                                                   std::size_t size) {
+      if (std::memcmp(bytes, expected, size) != 0) return false;
+      expected += size;
+      return true;
+    });
+    if (!same) return false;
+  }
+  return true;
 }
 
 void PushGlobalObject(duk_context* ctx, duk_idx_t prototype) {

@@ -1,10 +1,11 @@
 // The few things the engine needs from Duktape that its public API does not offer: which
-// objects make up a heap's built-ins, a byte-exact reading of an object's own state, and a
+// objects make up a heap's built-ins, a byte-exact reading of their own state, and a
 // global object of the same kind as the heap's own. Only script_engine.cpp uses them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "duktape.h"
@@ -16,13 +17,35 @@ namespace quarnix::platform::engine_internals {
 // it changes with the global object.
 std::vector<void*> BuiltinObjects(duk_context* ctx);
 
-// Appends the object's flags, prototype, array length and used property slots to `out`. Two
-// equal readings of an object mean no property of it was added, removed, changed or
-// redefined, and neither its prototype nor its extensibility changed, in between.
-void AppendObjectState(duk_context* ctx, void* object, std::string* out);
-// Whether `reading` starts with the object's state as AppendObjectState would append it now;
-// if so, that part is taken off it.
-bool ObjectStateMatches(duk_context* ctx, void* object, std::string_view* reading);
+// What an object's header says of it: equal headers mean the same prototype, extensibility
+// and other flags, array length, and property table with as many slots in use.
+struct ObjectHeader {
+  const void* prototype = nullptr;
+  const void* props = nullptr;
+  std::uint32_t flags = 0;
+  std::uint32_t entry_size = 0, entries_used = 0, array_size = 0, hash_size = 0;
+  std::uint32_t array_length = 0, array_length_fixed = 0;
+  bool operator==(const ObjectHeader&) const = default;
+};
+
+// The state of a heap's built-in objects (BuiltinObjects) when it was taken: their headers and
+// the bytes of their used property slots. Unchanged then means no property of any of them was
+// added, removed, changed or redefined, and none's prototype or extensibility changed.
+class BuiltinSnapshot {
+ public:
+  BuiltinSnapshot() = default;
+  explicit BuiltinSnapshot(duk_context* ctx);
+  bool Unchanged(duk_context* ctx) const;
+
+ private:
+  struct ObjectState {
+    void* object;
+    ObjectHeader header;
+    std::size_t offset;  // of its slots in slots_
+  };
+  std::vector<ObjectState> objects_;
+  std::string slots_;
+};
 
 // Pushes a new, empty object of the global object's class that inherits from the object at
 // `prototype`.

@@ -453,8 +453,7 @@ void ScriptEngine::CreateHeap() {
   duk_put_prop_string(ctx, -2, kSlotsKey);
   duk_pop(ctx);
 
-  builtins_ = engine_internals::BuiltinObjects(ctx);
-  builtin_state_ = BuiltinState();
+  builtins_ = std::make_unique<engine_internals::BuiltinSnapshot>(ctx);
   InstallPageGlobal();
 }
 
@@ -482,23 +481,6 @@ void ScriptEngine::InstallPageGlobal() {
   duk_pop(ctx);
 }
 
-std::string ScriptEngine::BuiltinState() {
-  std::string state;
-  state.reserve(builtin_state_.size());
-  for (void* object : builtins_) {
-    engine_internals::AppendObjectState(Context(heap_), object, &state);
-  }
-  return state;
-}
-
-bool ScriptEngine::BuiltinsUnchanged() {
-  std::string_view reading = builtin_state_;
-  for (void* object : builtins_) {
-    if (!engine_internals::ObjectStateMatches(Context(heap_), object, &reading)) return false;
-  }
-  return reading.empty();
-}
-
 void ScriptEngine::Reset() {
   duk_context* ctx = Context(heap_);
   // Finalizers the page's objects run now are still the page's, under its time limit.
@@ -517,7 +499,7 @@ void ScriptEngine::Reset() {
   for (int pass = 0; pass < 2 && !held_.empty(); ++pass) duk_gc(ctx, 0);
   running_ = false;
   duk_set_top(ctx, 0);
-  if (held_.empty() && BuiltinsUnchanged()) {
+  if (held_.empty() && builtins_->Unchanged(ctx)) {
     InstallPageGlobal();
   } else {
     DestroyHeap();

@@ -29,6 +29,10 @@
 
 namespace quarnix::platform {
 
+namespace engine_internals {
+class BuiltinSnapshot;
+}
+
 struct ScriptOutcome {
   enum class Status { kCompleted, kStopped, kTimedOut, kFailed };
   Status status = Status::kCompleted;
@@ -82,16 +86,13 @@ class ScriptEngine {
   void DestroyHeap();
   // Gives the heap a new global object that inherits the built-in globals from the heap's own.
   void InstallPageGlobal();
-  std::string BuiltinState();
-  bool BuiltinsUnchanged();
   // Pushes the program compiled (0), or the compiler's error (not 0).
   int PushProgram(std::string_view program);
 
   void* heap_ = nullptr;
   int heaps_made_ = 0;
-  // The built-in objects, and their state as the heap was made.
-  std::vector<void*> builtins_;
-  std::string builtin_state_;
+  // The built-in objects' state as the heap was made.
+  std::unique_ptr<engine_internals::BuiltinSnapshot> builtins_;
   std::chrono::duration<double> time_limit_;
   std::chrono::steady_clock::time_point started_;
   bool running_ = false;
