@@ -130,6 +130,9 @@ void PushGlobalObject(duk_context* ctx, duk_idx_t prototype) {
                                DUK_HOBJECT_FLAG_EXTENSIBLE | DUK_HOBJECT_FLAG_FASTREFS |
                                    DUK_HOBJECT_CLASS_AS_FLAGS(DUK_HOBJECT_CLASS_GLOBAL),
                                duk_require_hobject(ctx, prototype));
+  // Room for the host's globals and a small page's own, made at once rather than grown.
+  constexpr duk_uint32_t kEntries = 16;
+  duk_hobject_realloc_props(ctx, duk_require_hobject(ctx, -1), kEntries, 0, 0, 0);
 }
 
 }  // namespace quarnix::platform::engine_internals

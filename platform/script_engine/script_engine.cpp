@@ -78,7 +78,9 @@ struct ScriptEngine::Internals {
     if (const void* handle = HandleOf(ctx, index)) {
       ScriptEngine& engine = Of(ctx);
       const auto found = engine.held_.find(handle);
-      if (found != engine.held_.end()) return ScriptValue(found->second.object);
+      if (found != engine.held_.end() && found->second.object) {
+        return ScriptValue(found->second.object);
+      }
     }
     // String(value), which may run the script's own toString.
     duk_dup(ctx, index);
@@ -141,35 +143,35 @@ struct ScriptEngine::Internals {
     duk_push_proxy(ctx, 0);
   }
 
-  // Pushes the proxy of a global's slot, bound to `object` until the page ends. A slot is
-  // made once per heap for each name and method set, so a page's intrinsic objects cost no
-  // new script objects, and the methods their pages asked for stay cached on them.
-  static void PushSlotObject(duk_context* ctx, std::string_view name,
-                             const std::shared_ptr<HostObject>& object) {
+  // The slot for a global of this name and method set not yet bound in this page, made when
+  // there is none. A slot is made once per heap for each name and method set, so a page's
+  // intrinsic objects cost no new script objects, and the methods their pages asked for stay
+  // cached on them.
+  static GlobalSlot& SlotFor(duk_context* ctx, std::string_view name, const void* method_set) {
     ScriptEngine& engine = Of(ctx);
-    const void* method_set = object->MethodSet();
-    std::size_t index = 0;
-    while (index < engine.slots_.size() &&
-           (engine.slots_[index]->bound || engine.slots_[index]->name != name ||
-            engine.slots_[index]->method_set != method_set)) {
-      ++index;
+    for (const auto& slot : engine.slots_) {
+      if (!slot->bound && slot->method_set == method_set && slot->name == name) return *slot;
     }
+    const auto index = static_cast<duk_uarridx_t>(engine.slots_.size());
+    GlobalSlot& slot = *engine.slots_.emplace_back(std::make_unique<GlobalSlot>());
+    slot.name = name;
+    slot.method_set = method_set;
+    slot.held = &engine.held_[&slot];
+    slot.held->for_page = slot.held->of_slot = true;
+    // The stash keeps the slot's proxy and its name's string for as long as the heap lives.
     duk_push_heap_stash(ctx);
     duk_get_prop_string(ctx, -1, kSlotsKey);
-    if (index == engine.slots_.size()) {
-      engine.slots_.push_back(std::make_unique<GlobalSlot>(GlobalSlot{std::string(name), method_set}));
-      duk_push_c_function(ctx, Uncallable, DUK_VARARGS);
-      duk_push_pointer(ctx, engine.slots_.back().get());
-      duk_put_prop_string(ctx, -2, kHostKey);
-      PushProxy(ctx);
-      duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(index));
-    }
-    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(index));
-    duk_remove(ctx, -2);
-    duk_remove(ctx, -2);
-    GlobalSlot& slot = *engine.slots_[index];
-    slot.bound = true;
-    engine.held_[&slot] = Held{object, 0, true};
+    duk_push_c_function(ctx, Uncallable, DUK_VARARGS);
+    duk_push_pointer(ctx, &slot);
+    duk_put_prop_string(ctx, -2, kHostKey);
+    PushProxy(ctx);
+    slot.proxy = duk_get_heapptr(ctx, -1);
+    duk_put_prop_index(ctx, -2, 2 * index);
+    PushText(ctx, name);
+    slot.key = duk_get_heapptr(ctx, -1);
+    duk_put_prop_index(ctx, -2, 2 * index + 1);
+    duk_pop_2(ctx);
+    return slot;
   }
 
   static duk_ret_t Uncallable(duk_context* ctx) { return duk_type_error(ctx, "not callable"); }
@@ -491,15 +493,20 @@ void ScriptEngine::Reset() {
   duk_safe_call(ctx, &Internals::ForgetGlobalThis, nullptr, 1, 0);
   PushHeapGlobal(ctx);
   duk_set_global_object(ctx);
-  std::erase_if(held_, [](const auto& entry) { return entry.second.for_page; });
-  for (const auto& slot : slots_) slot->bound = false;
+  std::erase_if(held_, [](const auto& entry) {
+    return entry.second.for_page && !entry.second.of_slot;
+  });
+  for (const auto& slot : slots_) {
+    slot->bound = false;
+    slot->held->object.reset();
+  }
   // Host objects still held now are in other reference cycles (a function declared by the
   // page and the global object that holds it, say). The first collection runs their
   // finalizers; a second one is for those a finalizer brought back.
-  for (int pass = 0; pass < 2 && !held_.empty(); ++pass) duk_gc(ctx, 0);
+  for (int pass = 0; pass < 2 && held_.size() > slots_.size(); ++pass) duk_gc(ctx, 0);
   running_ = false;
   duk_set_top(ctx, 0);
-  if (held_.empty() && builtins_->Unchanged(ctx)) {
+  if (held_.size() == slots_.size() && builtins_->Unchanged(ctx)) {
     InstallPageGlobal();
   } else {
     DestroyHeap();
@@ -511,8 +518,17 @@ void ScriptEngine::Reset() {
 void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
   duk_context* ctx = Context(heap_);
   if (value.kind() == ScriptValue::Kind::kHostObject && value.host_object()->MethodSet()) {
-    Internals::PushSlotObject(ctx, name, value.host_object());
-  } else if (value.kind() == ScriptValue::Kind::kHostObject) {
+    GlobalSlot& slot = Internals::SlotFor(ctx, name, value.host_object()->MethodSet());
+    slot.bound = true;
+    slot.held->object = value.host_object();
+    duk_push_global_object(ctx);
+    duk_push_heapptr(ctx, slot.key);
+    duk_push_heapptr(ctx, slot.proxy);
+    duk_put_prop(ctx, -3);
+    duk_pop(ctx);
+    return;
+  }
+  if (value.kind() == ScriptValue::Kind::kHostObject) {
     Internals::PushHostObject(ctx, value.host_object(), true);
   } else {
     Internals::PushValue(ctx, value);

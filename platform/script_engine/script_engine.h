@@ -104,16 +104,19 @@ class ScriptEngine {
     std::shared_ptr<HostObject> object;
     int references = 0;  // the script's values that finalize when they go
     bool for_page = false;  // a global's object: held until Reset
+    bool of_slot = false;   // a global slot's entry, kept with the slot (unbound: no object)
   };
   // Keyed by the handle the script's object carries: the host object's address, or its
   // global's slot.
   std::unordered_map<const void*, Held> held_;
-  // The slots of the globals whose objects share a method set (SetGlobal), made once per heap;
-  // their proxies are in the heap's stash, in this order.
+  // The slots of the globals whose objects share a method set (SetGlobal), made once per heap.
   struct GlobalSlot {
     std::string name;
     const void* method_set = nullptr;
     bool bound = false;  // to an object of the running page
+    Held* held = nullptr;  // its entry in held_
+    void* proxy = nullptr;  // the script's object, and the global's name, kept in the stash
+    void* key = nullptr;
   };
   std::vector<std::unique_ptr<GlobalSlot>> slots_;
   // The bytecode of the programs run so far, by their text: a page run again is loaded, not
