@@ -66,6 +66,7 @@ void FastCgiResponder::Work() {
     char* end = nullptr;
     const unsigned long long length = std::strtoull(length_text.c_str(), &end, 10);
     HttpResponse response;
+    bool read_whole = false;
     if (!length_text.empty() && (*end != '\0' || length > settings_.max_body_bytes)) {
       response.status = 413;
       response.reason = "Payload Too Large";
@@ -77,9 +78,14 @@ void FastCgiResponder::Work() {
                                   : FCGX_GetStr(exchange.body.data(), static_cast<int>(length),
                                                 request.in);
       exchange.body.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      read_whole = FCGX_GetChar(request.in) == EOF;
       response = handler_(exchange);
     }
     Answer(request, response, exchange.method != "HEAD");
+    // With the whole request read, closing leaves the front end nothing unread to be reset
+    // over, so the connection is closed at once; otherwise the library first waits for the
+    // front end to close its side.
+    if (read_whole) FCGX_Detach(&request);
     FCGX_Finish_r(&request);
   }
   FCGX_Free(&request, 1);
