@@ -412,13 +412,6 @@ using Internals = ScriptEngine::Internals;
 
 duk_context* Context(void* heap) { return static_cast<duk_context*>(heap); }
 
-// Pushes the heap's own global object, the one every page's inherits from.
-void PushHeapGlobal(duk_context* ctx) {
-  duk_push_heap_stash(ctx);
-  duk_get_prop_string(ctx, -1, kTemplateKey);
-  duk_remove(ctx, -2);
-}
-
 }  // namespace
 
 ScriptEngine::ScriptEngine(std::chrono::duration<double> time_limit) : time_limit_(time_limit) {
@@ -450,6 +443,7 @@ void ScriptEngine::CreateHeap() {
   // The heap's own global object stays in the stash: every page's inherits from it.
   duk_push_heap_stash(ctx);
   duk_push_global_object(ctx);
+  heap_global_ = duk_get_heapptr(ctx, -1);
   duk_put_prop_string(ctx, -2, kTemplateKey);
   duk_push_array(ctx);
   duk_put_prop_string(ctx, -2, kSlotsKey);
@@ -472,7 +466,7 @@ void ScriptEngine::DestroyHeap() {
 
 void ScriptEngine::InstallPageGlobal() {
   duk_context* ctx = Context(heap_);
-  PushHeapGlobal(ctx);
+  duk_push_heapptr(ctx, heap_global_);
   engine_internals::PushGlobalObject(ctx, -1);
   // globalThis names the page's own global object.
   duk_push_string(ctx, "globalThis");
@@ -491,7 +485,7 @@ void ScriptEngine::Reset() {
   // only it holds go as soon as it is let go, without a collection of the whole heap.
   duk_push_global_object(ctx);
   duk_safe_call(ctx, &Internals::ForgetGlobalThis, nullptr, 1, 0);
-  PushHeapGlobal(ctx);
+  duk_push_heapptr(ctx, heap_global_);
   duk_set_global_object(ctx);
   std::erase_if(held_, [](const auto& entry) {
     return entry.second.for_page && !entry.second.of_slot;

@@ -90,6 +90,8 @@ class ScriptEngine {
   int PushProgram(std::string_view program);
 
   void* heap_ = nullptr;
+  // The heap's own global object, which every page's inherits from (kept in the stash).
+  void* heap_global_ = nullptr;
   int heaps_made_ = 0;
   // The built-in objects' state as the heap was made.
   std::unique_ptr<engine_internals::BuiltinSnapshot> builtins_;
