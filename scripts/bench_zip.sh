@@ -3,8 +3,9 @@
 # bsdtar, Python's zipfile) on one corpus of about 200 MB (text, random binary, already
 # compressed data, 20,000 small files), every peer in the same run, and prints the figures that
 # docs/benchmarks.md records: create and extract times, CPU times and sizes as ratios to
-# Info-ZIP (hyperfine), open and list of 65,535 entries (Google Benchmark), and peak memory for
-# the corpus and for a 1 GB entry.
+# Info-ZIP (hyperfine; each extraction into a new file system), open and list of 65,535
+# entries (Google Benchmark), and peak memory for the corpus and for a 1 GB entry. Run as root:
+# extracting mounts a file system image.
 #   usage: scripts/bench_zip.sh [RUNS [WARMUP]]   (per hyperfine command, default 5 and 1)
 #   BIG_PEERS=0 leaves Info-ZIP out of the 1 GB entry's figures (it takes minutes on a busy
 #   machine).
@@ -28,6 +29,9 @@ if [ ! -f "$corpus/.complete" ]; then
   touch "$corpus/.complete"
 fi
 results=$root/$build/zip-results
+out=$results/out
+unmount_out() { if mountpoint -q "$out"; then umount "$out"; fi; }
+unmount_out  # left by an interrupted run
 rm -rf "$results"
 mkdir -p "$results"
 inputs="text binary compressed small"
@@ -54,24 +58,24 @@ hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$result
   -n "Python zipfile" "python3 $results/python_zip.py $results/python.zip $inputs"
 
 echo "== Extracting the Info-ZIP archive"
-# Synced, so that no command pays for writing out the previous one's deletions.
-clean="rm -rf $results/out && mkdir -p $results/out && sync"
+# Each run extracts into a new ext4 file system of its own, made before the run (untimed): ext4
+# creates files slowly right after a large deletion (it scans the inodes freed recently), so in
+# one shared folder whichever command followed a deletion lost, and the order of the commands
+# decided the ratios. The image lies in memory and everything else is synced first, so no run
+# waits on the disk for another's writes.
+image=$(mktemp /dev/shm/quarnix-extract-XXXXXX.img)
+trap 'unmount_out; rm -f "$image"' EXIT
+fresh="umount $out 2>/dev/null; truncate -s 0 $image && truncate -s 1G $image &&
+  mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 $image && mkdir -p $out &&
+  mount -o loop $image $out && sync"
 hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$results/extract.json" \
-  --prepare "$clean" --prepare "$clean" --prepare "$clean" --prepare "$clean" --prepare "$clean" \
-  -n "Info-ZIP unzip" "unzip -q $results/infozip.zip -d $results/out" \
-  -n "quarnix extract" "$tool extract $results/infozip.zip $results/out" \
-  -n "7-Zip, 2 threads" "7zz x -y -mmt=2 -bso0 -bsp0 -o$results/out $results/infozip.zip" \
-  -n "bsdtar" "bsdtar -xf $results/infozip.zip -C $results/out" \
-  -n "Python zipfile" "python3 -m zipfile -e $results/infozip.zip $results/out"
-# Creating 20,000 files costs the kernel more for every command after the first on a busy
-# machine, so the extraction runs a second time in the opposite order.
-hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$results/extract-reversed.json" \
-  --prepare "$clean" --prepare "$clean" --prepare "$clean" --prepare "$clean" --prepare "$clean" \
-  -n "quarnix extract" "$tool extract $results/infozip.zip $results/out" \
-  -n "Python zipfile" "python3 -m zipfile -e $results/infozip.zip $results/out" \
-  -n "bsdtar" "bsdtar -xf $results/infozip.zip -C $results/out" \
-  -n "7-Zip, 2 threads" "7zz x -y -mmt=2 -bso0 -bsp0 -o$results/out $results/infozip.zip" \
-  -n "Info-ZIP unzip" "unzip -q $results/infozip.zip -d $results/out"
+  --prepare "$fresh" \
+  -n "Info-ZIP unzip" "unzip -q $results/infozip.zip -d $out" \
+  -n "quarnix extract" "$tool extract $results/infozip.zip $out" \
+  -n "7-Zip, 2 threads" "7zz x -y -mmt=2 -bso0 -bsp0 -o$out $results/infozip.zip" \
+  -n "bsdtar" "bsdtar -xf $results/infozip.zip -C $out" \
+  -n "Python zipfile" "python3 -m zipfile -e $results/infozip.zip $out"
+unmount_out
 
 # Check that the engine's archive holds the corpus: Info-ZIP tests it.
 unzip -tq "$results/quarnix.zip"
@@ -149,18 +153,8 @@ for c_name, e_name in pairs:
           f" {cpu(c) / cpu(base_create):.2f} | {size / base_size:.3f} |"
           f" {e['median']:.2f} s | {cpu(e):.2f} s | {e['median'] / base_extract['median']:.2f} |"
           f" {cpu(e) / cpu(base_extract):.2f} |")
-reversed_extract = times("extract-reversed")
-print()
-print("Extracting in the opposite order:")
-print("| Tool | extract | CPU | ratio (median) | CPU ratio |")
-print("|---|---|---|---|---|")
-base_reversed = reversed_extract["Info-ZIP unzip"]
-for name, e in reversed_extract.items():
-    print(f"| {name} | {e['median']:.2f} s | {cpu(e):.2f} s | {e['median'] / base_reversed['median']:.2f} |"
-          f" {cpu(e) / cpu(base_reversed):.2f} |")
 line("create", create["quarnix create"], create["Info-ZIP zip -r"])
 line("extract", extract["quarnix extract"], extract["Info-ZIP unzip"])
-line("extract, opposite order", reversed_extract["quarnix extract"], base_reversed)
 for b in json.load(open(f"{results}/zip_bench.json"))["benchmarks"]:
     if b.get("aggregate_name") in ("mean", "median"):
         print(f"{b['name']}: {b['real_time']:.2f} {b['time_unit']}")

@@ -139,16 +139,24 @@ void CZipCentralDirectory::ReadHeaders() {
   if (begin != end || unread != 0) throw CZipException(kCauseBadZipFile, path);
 }
 
-void CZipCentralDirectory::OpenFile(int index) {
+uint64_t CZipCentralDirectory::OpenFile(int index, const CZipBuffer* local_header) {
   current_ = index;
   const CZipEntryHeader& entry = headers_[index];
   const std::string path = storage_->GetCurrentPath();
   storage_->ChangeDisk(entry.GetDiskNumberStart());
-  storage_->Seek(entry.GetLocalHeaderOffset() + bytes_before_);
-  if (!entry.CheckLocal(*storage_, local_extra_field_)) throw CZipException(kCauseBadZipFile, path);
+  const uint64_t start = entry.GetLocalHeaderOffset() + bytes_before_;
+  size_t length = 0;
+  if (local_header != nullptr) {
+    length = entry.CheckLocal(local_header->data(), local_header->size(), local_extra_field_);
+  } else {
+    storage_->Seek(start);
+    length = entry.CheckLocal(*storage_, local_extra_field_);
+  }
+  if (length == 0) throw CZipException(kCauseBadZipFile, path);
   if (storage_->GetCurrentDisk() != entry.GetDiskNumberStart()) {
     throw CZipException(kCauseBadZipFile, path);
   }
+  return start + length;
 }
 
 void CZipCentralDirectory::CloseFile() {

@@ -30,9 +30,11 @@ class CZipCentralDirectory {
   int GetCount() const { return static_cast<int>(headers_.size()); }
   bool IsValidIndex(int index) const { return index >= 0 && index < GetCount(); }
 
-  // Makes entry `index` current and positions the storage on its data (after checking the
-  // local header); raises cause 10 when the local header does not match.
-  void OpenFile(int index);
+  // Makes entry `index` current and checks its local header, read from the file or, when
+  // given, `local_header` (its bytes read already); raises cause 10 when it does not match.
+  // Returns where the entry's data starts; the storage is positioned there when the header was
+  // read from the file.
+  uint64_t OpenFile(int index, const CZipBuffer* local_header = nullptr);
   // Checks the data descriptor of the current entry (when it has one) and clears it.
   void CloseFile();
   // Appends a copy of `header` as the current entry, cuts the old central directory off and

@@ -83,7 +83,9 @@ TEST_F(CentralDirectoryTest, BytesBeforeTheArchiveAreCounted) {
   EXPECT_EQ(directory_.bytes_before(), 1000u);
   EXPECT_EQ(directory_.header(0).GetLocalHeaderOffset(), 0u);
   EXPECT_EQ(directory_.comment().view(), "note");
-  directory_.OpenFile(1);
+  // The data start counts the stub too.
+  const uint64_t data_start = directory_.OpenFile(1);
+  EXPECT_EQ(data_start, storage_.GetPosition());
   char data[4];
   storage_.Read(data, 4, CZipStorage::ReadSpan::kThisVolume);
   EXPECT_EQ(std::string(data, 4), "beta");

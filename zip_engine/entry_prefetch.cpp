@@ -29,7 +29,7 @@ EntryPrefetch::EntryPrefetch(std::string archive_path, int count, int threads, s
 
 EntryPrefetch::~EntryPrefetch() = default;
 
-bool EntryPrefetch::Take(int index, uint64_t data_start, CZipBuffer& data) {
+bool EntryPrefetch::Take(int index, Taken& taken) {
   const bool follows = index == last_ + 1 || (index > last_ && index < next_);
   last_ = index;
   if (!follows) {
@@ -47,13 +47,13 @@ bool EntryPrefetch::Take(int index, uint64_t data_start, CZipBuffer& data) {
     Refill();
     return false;
   }
-  Pending taken = std::move(pending_.front());
+  Pending next = std::move(pending_.front());
   pending_.pop_front();
-  held_ -= taken.bytes;
+  held_ -= next.bytes;
   Refill();
-  queue_.Wait(taken.task);  // runs it here when no other thread has started it
-  if (!taken.result->sound || taken.result->data_start != data_start) return false;
-  data = std::move(taken.result->data);
+  queue_.Wait(next.task);  // runs it here when no other thread has started it
+  if (!next.result->sound) return false;
+  taken = std::move(next.result->taken);
   return true;
 }
 
@@ -115,7 +115,7 @@ void EntryPrefetch::ReadGroup(const Group& group, int slot) {
     try {
       Read(entry, span, *result, own);
     } catch (...) {
-      result->data.Release();
+      result->taken.data.Release();
     }
   }
 }
@@ -152,7 +152,16 @@ void EntryPrefetch::Read(const Entry& entry, const Span& span, Result& result, S
     fixed = alone_fixed;
   }
   if (ReadLe32(fixed) != kLocalSignature) return;
-  const uint64_t data_start = entry.local_offset + kLocalFixedSize + ReadLe16(fixed + 26) + ReadLe16(fixed + 28);
+  const size_t header_length = kLocalFixedSize + ReadLe16(fixed + 26) + ReadLe16(fixed + 28);
+  CZipBuffer& header = result.taken.local_header;
+  if (const uint8_t* in_span = span.At(entry.local_offset, header_length)) {
+    header.Assign(in_span, header_length);
+  } else {
+    header.Allocate(header_length);
+    own.file.Seek(static_cast<int64_t>(entry.local_offset), platform::SeekFrom::kBegin);
+    if (own.file.Read(header.data(), header.size()) != header.size()) return;
+  }
+  const uint64_t data_start = entry.local_offset + header_length;
   CZipBuffer alone;
   const uint8_t* compressed = span.At(data_start, entry.compressed_size);
   if (compressed == nullptr) {
@@ -161,13 +170,13 @@ void EntryPrefetch::Read(const Entry& entry, const Span& span, Result& result, S
     if (own.file.Read(alone.data(), alone.size()) != alone.size()) return;
     compressed = alone.data();
   }
-  result.data.Allocate(entry.size);
-  if (!own.inflater->Inflate(compressed, entry.compressed_size, result.data.data(), entry.size) ||
-      Crc32(0, result.data.data(), entry.size) != entry.crc) {
-    result.data.Release();
+  CZipBuffer& data = result.taken.data;
+  data.Allocate(entry.size);
+  if (!own.inflater->Inflate(compressed, entry.compressed_size, data.data(), entry.size) ||
+      Crc32(0, data.data(), entry.size) != entry.crc) {
+    data.Release();
     return;
   }
-  result.data_start = data_start;
   result.sound = true;
 }
 

@@ -39,16 +39,21 @@ class EntryPrefetch {
   EntryPrefetch(const EntryPrefetch&) = delete;
   EntryPrefetch& operator=(const EntryPrefetch&) = delete;
 
-  // The inflated data of entry `index`, whose data starts at `data_start`, when it was read
-  // ahead and came out sound. Reading ahead starts once entries are taken one after another,
-  // and goes on from the entry after `index`.
-  bool Take(int index, uint64_t data_start, CZipBuffer& data);
+  // What was read ahead of one entry: its local header (fixed part, name and extra field, for
+  // the caller to check as it would check the file's) and its inflated data.
+  struct Taken {
+    CZipBuffer local_header;
+    CZipBuffer data;
+  };
+
+  // Entry `index` when it was read ahead and came out sound. Reading ahead starts once entries
+  // are taken one after another, and goes on from the entry after `index`.
+  bool Take(int index, Taken& taken);
 
  private:
   struct Result {
     bool sound = false;
-    uint64_t data_start = 0;
-    CZipBuffer data;
+    Taken taken;
   };
   struct Pending {
     int index;

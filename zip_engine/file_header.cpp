@@ -117,27 +117,40 @@ size_t CZipEntryHeader::WriteCentral(CZipStorage& storage) const {
   return GetSize();
 }
 
-bool CZipEntryHeader::CheckLocal(CZipStorage& storage, CZipBuffer& extra_field) const {
-  uint8_t record[kLocalFixedSize];
-  storage.Read(record, sizeof(record), CZipStorage::ReadSpan::kThisVolume);
-  if (ReadLe32(record) != kLocalSignature) return false;
-  if (ReadLe16(record + 6) != flags_) return false;
+size_t CZipEntryHeader::CheckLocalFixed(const uint8_t* record) const {
+  if (ReadLe32(record) != kLocalSignature) return 0;
+  if (ReadLe16(record + 6) != flags_) return 0;
   uint16_t method = ReadLe16(record + 8);
-  if (method != method_ || (method != 0 && method != 8)) return false;
+  if (method != method_ || (method != 0 && method != 8)) return 0;
   uint16_t name_length = ReadLe16(record + 26);
   uint16_t flags = flags_;
-  if (name_length != DiskName(flags).size()) return false;
+  if (name_length != DiskName(flags).size()) return 0;
   if (!HasDescriptor() &&
       (ReadLe32(record + 14) != crc32_ || ReadLe32(record + 18) != compressed_size_ ||
        ReadLe32(record + 22) != uncompressed_size_)) {
-    return false;
+    return 0;
   }
+  return kLocalFixedSize + name_length + ReadLe16(record + 28);
+}
+
+size_t CZipEntryHeader::CheckLocal(CZipStorage& storage, CZipBuffer& extra_field) const {
+  uint8_t record[kLocalFixedSize];
+  storage.Read(record, sizeof(record), CZipStorage::ReadSpan::kThisVolume);
+  const size_t length = CheckLocalFixed(record);
+  if (length == 0) return 0;
   // The name (not compared) and the extra field, in one read.
-  const uint16_t extra_length = ReadLe16(record + 28);
-  CZipBuffer rest(size_t{name_length} + extra_length);
+  const uint16_t name_length = ReadLe16(record + 26);
+  CZipBuffer rest(length - kLocalFixedSize);
   storage.Read(rest.data(), rest.size(), CZipStorage::ReadSpan::kThisVolume);
-  extra_field.Assign(rest.data() + name_length, extra_length);
-  return true;
+  extra_field.Assign(rest.data() + name_length, rest.size() - name_length);
+  return length;
+}
+
+size_t CZipEntryHeader::CheckLocal(const uint8_t* bytes, size_t length, CZipBuffer& extra_field) const {
+  if (length < kLocalFixedSize || CheckLocalFixed(bytes) != length) return 0;
+  const size_t extra_start = kLocalFixedSize + ReadLe16(bytes + 26);
+  extra_field.Assign(bytes + extra_start, length - extra_start);
+  return length;
 }
 
 void CZipEntryHeader::WriteLocal(CZipStorage& storage) const {

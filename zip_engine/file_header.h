@@ -91,8 +91,11 @@ class CZipEntryHeader {
   // Writes the central record, name, extra field and comment; returns the byte count.
   size_t WriteCentral(CZipStorage& storage) const;
   // Reads the local header at the storage's position and checks it against this header;
-  // on success reads past the name and stores the local extra field in `extra_field`.
-  bool CheckLocal(CZipStorage& storage, CZipBuffer& extra_field) const;
+  // on success reads past the name and stores the local extra field in `extra_field`. Returns
+  // the local header's length (fixed part, name and extra field), 0 when it does not match.
+  size_t CheckLocal(CZipStorage& storage, CZipBuffer& extra_field) const;
+  // The same for a local header already in memory, `length` bytes that must hold exactly it.
+  size_t CheckLocal(const uint8_t* bytes, size_t length, CZipBuffer& extra_field) const;
   // Writes the local header; the extra field is written as it stands.
   void WriteLocal(CZipStorage& storage) const;
   // Fills the fields of a new entry before its local header is written: versions 20 (made on
@@ -104,6 +107,8 @@ class CZipEntryHeader {
 
  private:
   std::string DiskName(uint16_t& flags) const;
+  // The local header's length as its fixed part gives it, 0 when that part does not match.
+  size_t CheckLocalFixed(const uint8_t* record) const;
 
   uint32_t signature_ = kCentralSignature;
   uint16_t version_made_by_ = 0;

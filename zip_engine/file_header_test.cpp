@@ -85,19 +85,29 @@ TEST(FileHeaderTest, LocalHeaderIsCheckedAgainstTheCentralOne) {
       {"other size", [](CZipEntryHeader& h) { h.SetCompressedSize(1); }, false},
       {"other name length", [](CZipEntryHeader& h) { h.SetFileName("dir/file.tx"); }, false},
   };
+  const std::string local = folder.ReadFile("l.bin");
+  const std::string longer = local + "x";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(longer.data());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CZipEntryHeader central = header;
     c.change(central);
+    const size_t length = c.passes ? local.size() : 0;
     CZipStorage storage;
     storage.Open(folder.Join("l.bin"), CZipStorage::kOpenReadOnly, 0);
-    CZipBuffer extra_field;
-    EXPECT_EQ(central.CheckLocal(storage, extra_field), c.passes);
-    if (c.passes) {
-      EXPECT_EQ(extra_field.size(), 5u);
-      EXPECT_EQ(extra_field.view(), header.GetExtraField().view());
-    }
+    CZipBuffer from_file;
+    EXPECT_EQ(central.CheckLocal(storage, from_file), length);
     storage.Abandon();
+    // The same header already in memory is judged alike; it must be exactly the header.
+    CZipBuffer from_memory;
+    EXPECT_EQ(central.CheckLocal(bytes, local.size(), from_memory), length);
+    EXPECT_EQ(central.CheckLocal(bytes, local.size() - 1, from_memory), 0u);
+    EXPECT_EQ(central.CheckLocal(bytes, longer.size(), from_memory), 0u);
+    if (c.passes) {
+      EXPECT_EQ(from_file.size(), 5u);
+      EXPECT_EQ(from_file.view(), header.GetExtraField().view());
+      EXPECT_EQ(from_memory.view(), from_file.view());
+    }
   }
 }
 

@@ -191,7 +191,14 @@ class CZipArchive {
   void ReadIntoBuffer();
   // Whether the entry is inflated in one piece, in memory.
   bool TakesWhole(const CZipEntryHeader& entry) const;
-  bool ExtractWhole(int index, CZipBuffer& data);
+  // OpenFile for extracting: an entry that was read ahead is checked against the local header
+  // read with it, and `ahead` receives its data (nothing otherwise) for ExtractWhole.
+  bool OpenToExtract(int index, CZipBuffer& ahead);
+  // OpenFile, the local header checked from `local_header` when it is given.
+  bool OpenEntry(int index, const CZipBuffer* local_header);
+  // Takes the opened entry whole when it can: `data` then holds it, as OpenToExtract read it
+  // ahead or as read and inflated here.
+  bool ExtractWhole(CZipBuffer& data);
   // ExtractFile's checks of the name and path; false when ExtractFile gives false before the
   // entry is opened. Without `look_at_name` the path's last component is left to the caller.
   bool PlanExtract(int index, const std::string& target_folder, PathMode path_mode,
@@ -227,8 +234,9 @@ class CZipArchive {
   // CloseFile up to the file: checks the CRC when all was read (cause 11 raised when it
   // differs), ends the decompressor; kClosed, or kNotAllRead.
   CloseFileResult CheckDataRead();
-  // An opened entry's data read into memory as ExtractFile would write it, and all that CloseFile
-  // would do besides touching the file.
+  // An opened entry's data read into memory as ExtractFile would write it (`data` holds what
+  // OpenToExtract read ahead, if anything), and all that CloseFile would do besides touching
+  // the file.
   void ReadForWriter(uint32_t buffer_size, CZipBuffer& data, size_t& size, HandedEntry& handed);
   [[noreturn]] void ThrowError(int number) const;
   [[noreturn]] void ThrowTooLarge() const;

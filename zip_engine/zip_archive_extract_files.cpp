@@ -148,8 +148,8 @@ std::optional<bool> CZipArchive::ExtractWithWriter(const ExtractRequest& request
     if (status == platform::LinkStatus::kLink) return false;
     check.exists = status != platform::LinkStatus::kMissing;
   }
-  if (!OpenFile(request.index)) return false;
   ExtractWriter::File file;
+  if (!OpenToExtract(request.index, file.data)) return false;
   file.path = target.full_path;
   ReadForWriter(buffer_size, file.data, file.size, handed);
   file.stamp = !handed.read_error;
@@ -171,7 +171,7 @@ std::optional<bool> CZipArchive::ExtractWithWriter(const ExtractRequest& request
 
 void CZipArchive::ReadForWriter(uint32_t buffer_size, CZipBuffer& data, size_t& size, HandedEntry& handed) {
   const uint32_t expected = central_dir_.current()->GetUncompressedSize();
-  if (ExtractWhole(central_dir_.current_index(), data)) {
+  if (ExtractWhole(data)) {
     size = expected;
   } else {
     // Piece by piece, as ExtractFile reads what is not taken whole (the last call may find an

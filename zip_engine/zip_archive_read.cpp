@@ -14,15 +14,29 @@
 
 namespace quarnix::zip {
 
-bool CZipArchive::OpenFile(int index) {
+bool CZipArchive::OpenFile(int index) { return OpenEntry(index, nullptr); }
+
+bool CZipArchive::OpenToExtract(int index, CZipBuffer& ahead) {
+  // Taken before the entry is opened, so that its local header is not read a second time.
+  EntryPrefetch::Taken taken;
+  bool read_ahead = false;
+  if (file_state_ == kNothing && central_dir_.IsValidIndex(index) && TakesWhole(central_dir_.header(index))) {
+    EntryPrefetch* prefetch = Prefetch();
+    read_ahead = prefetch != nullptr && prefetch->Take(index, taken);
+  }
+  if (!OpenEntry(index, read_ahead ? &taken.local_header : nullptr)) return false;
+  ahead = std::move(taken.data);
+  return true;
+}
+
+bool CZipArchive::OpenEntry(int index, const CZipBuffer* local_header) {
   if (IsClosed() || !central_dir_.IsValidIndex(index) || file_state_ != kNothing) return false;
   const CZipEntryHeader& entry = central_dir_.header(index);
   // Refused before anything is positioned or allocated, so a refusal leaves no entry open.
   if (entry.IsEncrypted() && password_.empty()) return false;
   try {
     io_buffer_.Allocate(kIoBufferSize);
-    central_dir_.OpenFile(index);
-    uint64_t data_start = storage_.GetPosition();
+    uint64_t data_start = central_dir_.OpenFile(index, local_header);
     compressed_left_ = entry.GetCompressedSize();
     if (entry.IsEncrypted()) {
       if (compressed_left_ < kEncryptionHeaderSize) ThrowError(kErrorBadZipFile);
@@ -177,9 +191,9 @@ bool CZipArchive::ExtractFile(int index, const std::string& target_folder, PathM
     platform::SetFileAttributes(target.full_path, target.entry.GetExternalAttributes());
     return true;
   }
-  if (!OpenFile(index)) return false;
   CZipBuffer whole;
-  const bool in_one_piece = ExtractWhole(index, whole);
+  if (!OpenToExtract(index, whole)) return false;
+  const bool in_one_piece = ExtractWhole(whole);
   platform::File output = CreateExtractedFile(target.full_path, target.check.parent_found());
   if (in_one_piece) {
     output.Write(whole.data(), whole.size());
@@ -222,19 +236,18 @@ EntryPrefetch* CZipArchive::Prefetch() {
   return prefetch_.get();
 }
 
-bool CZipArchive::ExtractWhole(int index, CZipBuffer& data) {
+bool CZipArchive::ExtractWhole(CZipBuffer& data) {
   // Only a sound entry is taken in one piece. Anything unusual (damage, a stream that does not
   // give exactly the entry's size, a wrong CRC) goes back to the start of the data and takes
   // the streaming way, which reports it exactly as it always has.
   const CZipEntryHeader& entry = *central_dir_.current();
   const uint32_t size = entry.GetUncompressedSize();
   if (!TakesWhole(entry)) return false;
-  const uint64_t data_start = data_end_ - entry.GetCompressedSize();  // not encrypted
-  EntryPrefetch* ahead = Prefetch();
-  if (ahead != nullptr && ahead->Take(index, data_start, data)) {
-    // Its descriptor is read from where the data ends.
+  if (!data.empty()) {
+    // Read ahead; its descriptor is read from where the data ends.
     if (entry.HasDescriptor()) storage_.Seek(data_end_);
   } else {
+    const uint64_t data_start = data_end_ - entry.GetCompressedSize();  // not encrypted
     if (data_end_ > storage_.file().GetLength()) return false;
     CZipBuffer compressed(compressed_left_);
     storage_.Read(compressed.data(), compressed.size(), CZipStorage::ReadSpan::kThisVolume);

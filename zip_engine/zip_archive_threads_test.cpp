@@ -226,11 +226,13 @@ class ExtractThreadsTest : public ::testing::Test {
   static constexpr int kBlocked = 60;
   static constexpr int kThroughLink = 75;
   static constexpr int kSpoiledDescriptor = 90;
+  static constexpr int kSpoiledLocalHeader = 106;
   static constexpr int kCount = 120 + static_cast<int>(std::size(kOnDisk));
 
   // Small entries in folders, some with descriptors, stored ones, one over the whole-entry
   // limit, and the troubles: a wrong CRC, damaged data, a name a folder already takes, a name
-  // through a symbolic link, a descriptor that contradicts the central header; then kOnDisk.
+  // through a symbolic link, a descriptor and a local header that contradict the central
+  // header; then kOnDisk.
   void SetUp() override {
     std::vector<testing::RawEntry> entries;
     for (int i = 0; i < 120; ++i) {
@@ -264,6 +266,8 @@ class ExtractThreadsTest : public ::testing::Test {
     const std::string name = entries[kSpoiledDescriptor].name;
     const size_t local = bytes.find(name) + name.size();
     bytes[bytes.find("PK\x07\x08", local) + 4] ^= 1;
+    // The local header's CRC (14 bytes into it) no longer matches; data and central header do.
+    bytes[bytes.find(entries[kSpoiledLocalHeader].name) - 30 + 14] ^= 1;
     archive_path_ = folder_.WriteFile("a.zip", bytes);
     std::filesystem::create_directories(folder_.Join("outside"));
   }
@@ -404,6 +408,7 @@ TEST_F(ExtractThreadsTest, ErrorsAndFilesAreThoseOfOneThread) {
   expected[kBlocked] = "FileError 5";      // a folder holds its name
   expected[kThroughLink] = "-";
   expected[kSpoiledDescriptor] = "CZipException 10";
+  expected[kSpoiledLocalHeader] = "CZipException 10";
   expected[125] = "FileError 3";   // below the file the link's entry became
   expected[128] = "FileError 5";   // the name's file was made read-only by the entry before
   expected[131] = "FileError 3";   // below a file
