@@ -2,7 +2,6 @@
 
 #include "page_server/content_types.h"
 #include "page_server/request_target.h"
-#include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
 #include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
@@ -118,12 +117,12 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   // form; with one, it is resolved on its own.
   const std::optional<std::string> real_root =
       followed_link ? platform::ResolveExistingPrefix(root) : std::optional<std::string>(root);
-  const std::uint32_t attributes = platform::GetFileAttributes(path);
+  platform::FileVersion version;
   if (!real_root || !real_path || !script_host::LiesInside(*real_path, *real_root) ||
-      attributes == platform::kInvalidFileAttributes) {
+      platform::VersionOf(path, &version) != 0) {
     return StatusResponse(404, "the page or file does not exist");
   }
-  if ((attributes & platform::kFileAttributeDirectory) != 0) {
+  if (version.folder) {
     if (!target.names_folder) {
       HttpResponse response = StatusResponse(301, "the folder is at " + url_path + "/");
       response.headers.emplace_back("Location", url_path + "/");
@@ -131,10 +130,11 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     }
     std::string index;
     for (const char* name : {"index.asp", "index.htm"}) {
-      const std::uint32_t found = platform::GetFileAttributes(platform::JoinPath(path, name));
-      if (index.empty() && found != platform::kInvalidFileAttributes &&
-          (found & platform::kFileAttributeDirectory) == 0) {
+      platform::FileVersion found;
+      if (index.empty() && platform::VersionOf(platform::JoinPath(path, name), &found) == 0 &&
+          !found.folder) {
         index = name;
+        version = found;
       }
     }
     if (index.empty()) return StatusResponse(404, "the folder has no index page");
@@ -142,7 +142,8 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     url_path += "/" + index;
   }
   if (EndsWithNoCase(path, ".asp")) {
-    return RunAspPage(request, root, path, url_path.empty() ? "/" : url_path, target.query);
+    return RunAspPage(request, root, path, version, url_path.empty() ? "/" : url_path,
+                      target.query);
   }
   if (IsServerOnlyFile(path)) return StatusResponse(404, "the page or file does not exist");
   if (!get) return StatusResponse(405, "a file can only be read with GET");
@@ -155,10 +156,12 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
 }
 
 HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::string& root,
-                                    const std::string& page, const std::string& script_name,
-                                    const std::string& query) {
+                                    const std::string& page,
+                                    const platform::FileVersion& page_version,
+                                    const std::string& script_name, const std::string& query) {
   script_host::PageRun run;
   run.page = page;
+  run.page_version = page_version;
   run.root = root;
   run.script_name = script_name;
   run.query = query;

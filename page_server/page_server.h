@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_system/file_version.h"
 #include "platform/http_server/http_exchange.h"
 #include "page_server/session_store.h"
 #include "page_server/site_map.h"
@@ -48,8 +49,8 @@ class PageServer {
 
  private:
   HttpResponse RunAspPage(const HttpRequest& request, const std::string& root,
-                          const std::string& page, const std::string& script_name,
-                          const std::string& query);
+                          const std::string& page, const platform::FileVersion& page_version,
+                          const std::string& script_name, const std::string& query);
 
   const ServerSettings settings_;
   const Log log_;

@@ -5,12 +5,19 @@
 namespace quarnix::script_host {
 namespace {
 
-// Whether every file still has the version it had.
+// Whether every file still has the version it had; the page's own (the first file) may be
+// known already.
 bool Unchanged(const std::vector<std::string>& paths,
-               const std::vector<platform::FileVersion>& versions) {
+               const std::vector<platform::FileVersion>& versions,
+               const platform::FileVersion* page_version) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     platform::FileVersion now;
-    if (platform::VersionOf(paths[i], &now) != 0 || !(now == versions[i])) return false;
+    if (i == 0 && page_version != nullptr) {
+      now = *page_version;
+    } else if (platform::VersionOf(paths[i], &now) != 0) {
+      return false;
+    }
+    if (!(now == versions[i])) return false;
   }
   return true;
 }
@@ -18,7 +25,8 @@ bool Unchanged(const std::vector<std::string>& paths,
 }  // namespace
 
 std::shared_ptr<const CompiledPage> PageCache::Get(const std::string& page_path,
-                                                   const std::string& root, std::string* error) {
+                                                   const std::string& root, std::string* error,
+                                                   const platform::FileVersion* page_version) {
   const std::string key = root + '\n' + page_path;
   std::shared_ptr<const Entry> kept;
   {
@@ -26,7 +34,7 @@ std::shared_ptr<const CompiledPage> PageCache::Get(const std::string& page_path,
     const auto found = entries_.find(key);
     if (found != entries_.end()) kept = found->second;
   }
-  if (kept && Unchanged(kept->page->files, kept->files)) return kept->page;
+  if (kept && Unchanged(kept->page->files, kept->files, page_version)) return kept->page;
 
   const auto compiled_at = std::chrono::system_clock::now();
   auto page = std::make_shared<CompiledPage>();

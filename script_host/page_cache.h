@@ -17,8 +17,10 @@ namespace quarnix::script_host {
 class PageCache {
  public:
   // The page compiled as CompilePage compiles it; null, with its error, when it cannot be.
+  // `page_version`: the page file's version, when the caller has just looked at it.
   std::shared_ptr<const CompiledPage> Get(const std::string& page_path, const std::string& root,
-                                          std::string* error);
+                                          std::string* error,
+                                          const platform::FileVersion* page_version = nullptr);
 
  private:
   struct Entry {

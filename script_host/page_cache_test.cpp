@@ -12,7 +12,9 @@ namespace {
 
 using quarnix::testing::TempFolder;
 
-class PageCacheTest : public ::testing::Test {
+// Run both as a lone caller uses the cache and as the page server does, which has looked at
+// the page file just before.
+class PageCacheTest : public ::testing::TestWithParam<bool> {
  protected:
   PageCacheTest() {
     folder_.WriteFile("site/page.asp", "<!-- #include file=\"part.inc\" -->A");
@@ -21,7 +23,10 @@ class PageCacheTest : public ::testing::Test {
 
   std::shared_ptr<const CompiledPage> Get() {
     error_.clear();
-    return cache_.Get(folder_.Join("site/page.asp"), folder_.Join("site"), &error_);
+    const std::string page = folder_.Join("site/page.asp");
+    platform::FileVersion version;
+    const bool looked = GetParam() && platform::VersionOf(page, &version) == 0;
+    return cache_.Get(page, folder_.Join("site"), &error_, looked ? &version : nullptr);
   }
 
   // Lets the file system's clock move on, so that the files count as settled.
@@ -32,7 +37,7 @@ class PageCacheTest : public ::testing::Test {
   std::string error_;
 };
 
-TEST_F(PageCacheTest, KeepsASettledPageUntilOneOfItsFilesChanges) {
+TEST_P(PageCacheTest, KeepsASettledPageUntilOneOfItsFilesChanges) {
   LetFilesSettle();
   const auto first = Get();
   ASSERT_TRUE(first) << error_;
@@ -43,9 +48,16 @@ TEST_F(PageCacheTest, KeepsASettledPageUntilOneOfItsFilesChanges) {
   const auto second = Get();
   ASSERT_TRUE(second) << error_;
   EXPECT_EQ(second->blocks, (std::vector<std::string>{"two", "A"}));
+
+  LetFilesSettle();
+  EXPECT_EQ(Get(), Get());
+  folder_.WriteFile("site/page.asp", "<!-- #include file=\"part.inc\" -->B");  // the page itself
+  const auto third = Get();
+  ASSERT_TRUE(third) << error_;
+  EXPECT_EQ(third->blocks, (std::vector<std::string>{"two", "B"}));
 }
 
-TEST_F(PageCacheTest, APageChangedJustNowIsNeverServedStale) {
+TEST_P(PageCacheTest, APageChangedJustNowIsNeverServedStale) {
   for (const char* text : {"111", "222", "333"}) {
     folder_.WriteFile("site/part.inc", text);
     const auto page = Get();
@@ -54,7 +66,7 @@ TEST_F(PageCacheTest, APageChangedJustNowIsNeverServedStale) {
   }
 }
 
-TEST_F(PageCacheTest, AFailureIsReportedEachTimeAndTheMendedPageCompiled) {
+TEST_P(PageCacheTest, AFailureIsReportedEachTimeAndTheMendedPageCompiled) {
   folder_.WriteFile("site/page.asp", "<% unterminated");
   EXPECT_FALSE(Get());
   EXPECT_NE(error_.find("page.asp:1:"), std::string::npos) << error_;
@@ -65,6 +77,8 @@ TEST_F(PageCacheTest, AFailureIsReportedEachTimeAndTheMendedPageCompiled) {
   ASSERT_TRUE(mended) << error_;
   EXPECT_EQ(mended->blocks, std::vector<std::string>{"B"});
 }
+
+INSTANTIATE_TEST_SUITE_P(CallerLookedAtThePage, PageCacheTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace quarnix::script_host

@@ -90,7 +90,8 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
     return result;
   }
   static PageCache pages;
-  const std::shared_ptr<const CompiledPage> compiled = pages.Get(run.page, root, &result.error);
+  const std::shared_ptr<const CompiledPage> compiled = pages.Get(run.page, root, &result.error,
+                run.page_version ? &*run.page_version : nullptr);
   if (!compiled) return result;
   const CompiledPage& page = *compiled;
 

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
+#include "platform/file_system/file_version.h"
 #include "script_host/request_object.h"
 #include "script_host/response_object.h"
 #include "script_host/session_object.h"
@@ -26,6 +28,8 @@ struct PageRun {
   std::string script_name;
   RequestData request;  // method, host, remote address, https, cookies
   SessionOpener session;
+  // The page file's version, when the caller has just looked at it (saves looking again).
+  std::optional<platform::FileVersion> page_version;
 };
 
 struct PageResult {

@@ -22,13 +22,15 @@ std::chrono::system_clock::time_point TimePoint(const struct timespec& time) {
 
 bool FileVersion::operator==(const FileVersion& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
-         SameTime(modified, other.modified) && SameTime(changed, other.changed);
+         SameTime(modified, other.modified) && SameTime(changed, other.changed) &&
+         folder == other.folder;
 }
 
 int VersionOf(const std::string& path, FileVersion* version) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return errno;
-  *version = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+  *version = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim,
+              S_ISDIR(status.st_mode)};
   return 0;
 }
 

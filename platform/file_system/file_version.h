@@ -15,6 +15,7 @@ struct FileVersion {
   off_t size = 0;
   struct timespec modified {};
   struct timespec changed {};
+  bool folder = false;
 
   bool operator==(const FileVersion& other) const;
 };
