@@ -8,6 +8,7 @@
 namespace quarnix::script_host {
 
 std::string NormalPhysicalPath(std::string_view path) {
+  if (platform::IsNormalAbsolutePath(path)) return std::string(path);
   std::string full;
   if (path.empty() || path.front() != '/') {
     std::error_code ignored;

@@ -25,4 +25,8 @@ std::string_view LastComponent(std::string_view path);
 // `folder` + "/" + `name`, with the folder's trailing slashes dropped first; `name` as given.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// Whether `path` is absolute and in normal form already: no empty, "." or ".." component and
+// no trailing slash ("/" itself is normal).
+bool IsNormalAbsolutePath(std::string_view path);
+
 }  // namespace quarnix::platform

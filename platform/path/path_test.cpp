@@ -64,5 +64,15 @@ TEST(PathTest, JoiningTheLastComponentOntoTheParentGivesThePathBack) {
   }
 }
 
+TEST(PathTest, TellsAPathAlreadyInNormalForm) {
+  for (const char* path : {"/", "/a", "/srv/site/a.zip", "/a/.b/..c/b..", "/a/..."}) {
+    EXPECT_TRUE(IsNormalAbsolutePath(path)) << path;
+  }
+  for (const char* path : {"", "a", "a/b", "/a/", "//a", "/a//b", "/./a", "/a/.", "/a/../b",
+                           "/a/..", "/.."}) {
+    EXPECT_FALSE(IsNormalAbsolutePath(path)) << path;
+  }
+}
+
 }  // namespace
 }  // namespace quarnix::platform

@@ -10,6 +10,8 @@
 #include <deque>
 #include <vector>
 
+#include "platform/path/path.h"
+
 namespace quarnix::platform {
 namespace {
 
@@ -53,15 +55,6 @@ std::optional<std::string> ReadLink(const std::string& path, off_t size_hint) {
   }
 }
 
-// Whether an absolute path is already in the clean form a result takes.
-bool IsClean(std::string_view path) {
-  if (path == "/") return true;
-  if (path.back() == '/') return false;
-  return path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
-         path.find("/../") == std::string_view::npos && !path.ends_with("/.") &&
-         !path.ends_with("/..");
-}
-
 // Whether the kernel reaches the file without meeting a symbolic link on the way: one walk of
 // the path instead of a look at each of its components. False also when it cannot tell (no
 // such file, no permission, a kernel without openat2).
@@ -82,7 +75,8 @@ std::optional<std::string> ResolveExistingPrefix(std::string_view absolute_path,
   if (followed_link != nullptr) *followed_link = false;
   if (absolute_path.empty() || absolute_path.front() != '/') return std::nullopt;
   if (absolute_path.find('\0') != std::string_view::npos) return std::nullopt;
-  if (IsClean(absolute_path)) {
+  // A path already in the normal form a result takes may be settled in one look.
+  if (IsNormalAbsolutePath(absolute_path)) {
     std::string whole(absolute_path);
     if (ReachedWithoutLinks(whole)) return whole;
   }
