@@ -5,11 +5,14 @@
 # behind the same nginx (the equivalent hello.php), and by quarnix-web alone.
 #   usage: scripts/bench_web.sh [SECONDS] [ROUNDS]   (each wrk run's length, default 10;
 #                                                     rounds, default 3)
+#   NGINX_WORKERS: nginx's worker_processes, "auto" (one per core, as Debian's nginx.conf has
+#   it) by default; with 1, nginx itself is the limit on a two-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-10}
 rounds=${2:-3}
+nginx_workers=${NGINX_WORKERS:-auto}
 
 build=build-web-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNIX_TESTS=OFF \
@@ -65,7 +68,7 @@ php_fpm=$(ls /usr/sbin/php-fpm* | head -n 1)
 pids+=($!)
 cat >"$results/nginx/nginx.conf" <<CONF
 daemon off;
-worker_processes 1;
+worker_processes $nginx_workers;
 pid $results/nginx/nginx.pid;
 error_log $results/nginx/error.log;
 events { worker_connections 1024; }
@@ -126,7 +129,8 @@ done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 php=$(echo "${rates[1]}" | median)
 php_cpu=$(echo "${cpus[1]}" | median)
-echo "wrk -t2 -c16 -d${seconds}s, $rounds rounds, load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "wrk -t2 -c16 -d${seconds}s, $rounds rounds, nginx worker_processes $nginx_workers," \
+  "load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!urls[@]}"; do
   rate=$(echo "${rates[$i]}" | median)
   cpu=$(echo "${cpus[$i]}" | median)

@@ -1,6 +1,8 @@
 #include "platform/fastcgi/fastcgi_responder.h"
 
 #include <fcgiapp.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -47,6 +49,10 @@ std::string FastCgiResponder::Bind() {
   // libfcgi takes ":PORT" for every address and "HOST:PORT" for one; a path is a Unix socket.
   socket_ = FCGX_OpenSocket(settings_.address.c_str(), 128);
   if (socket_ < 0) return "cannot listen on " + settings_.address + ": " + std::strerror(errno);
+  // A worker is woken for a TCP connection only once its request has arrived, rather than to
+  // wait for it (a Unix socket refuses the option, which changes nothing).
+  const int wait_seconds = 5;
+  setsockopt(socket_, IPPROTO_TCP, TCP_DEFER_ACCEPT, &wait_seconds, sizeof wait_seconds);
   return "";
 }
 
