@@ -27,6 +27,7 @@ constexpr char kMethodCachePrefix[] = "\xFF" "m:";
 constexpr char kHandlerKey[] = "\xFF" "handler";
 constexpr char kTemplateKey[] = "\xFF" "template";
 constexpr char kSlotsKey[] = "\xFF" "slots";
+constexpr char kMethodsKey[] = "\xFF" "methods";
 
 }  // namespace
 
@@ -164,7 +165,14 @@ struct ScriptEngine::Internals {
     duk_push_c_function(ctx, Uncallable, DUK_VARARGS);
     duk_push_pointer(ctx, &slot);
     duk_put_prop_string(ctx, -2, kHostKey);
+    // The slot's object serves every page; what a script does to it beyond the traps
+    // (defining a property, extensibility, a prototype) would reach the next page, so the
+    // proxy and its target are frozen, and its methods kept in a store of their own.
+    duk_push_bare_object(ctx);
+    duk_put_prop_string(ctx, -2, kMethodsKey);
+    duk_freeze(ctx, -1);
     PushProxy(ctx);
+    duk_freeze(ctx, -1);
     slot.proxy = duk_get_heapptr(ctx, -1);
     duk_put_prop_index(ctx, -2, 2 * index);
     PushText(ctx, name);
@@ -253,7 +261,16 @@ struct ScriptEngine::Internals {
       const char* key = duk_get_lstring(ctx, 1, &key_length);
       std::string cache_key = kMethodCachePrefix;
       cache_key.append(key, key_length);
-      if (duk_get_prop_lstring(ctx, 0, cache_key.data(), cache_key.size())) return 1;
+      // The methods asked for are kept on the object itself, or a slot's in its store, where
+      // they are frozen: each is handed to every page the slot serves.
+      duk_idx_t methods = 0;
+      const bool slot = duk_get_prop_string(ctx, 0, kMethodsKey);
+      if (slot) {
+        methods = duk_get_top_index(ctx);
+      } else {
+        duk_pop(ctx);
+      }
+      if (duk_get_prop_lstring(ctx, methods, cache_key.data(), cache_key.size())) return 1;
       duk_pop(ctx);
       const void* handle = nullptr;
       const std::shared_ptr<HostObject> host = TargetHost(ctx, 0, &handle);
@@ -268,8 +285,9 @@ struct ScriptEngine::Internals {
       duk_put_prop_string(ctx, -2, kMethodIdKey);
       duk_push_pointer(ctx, const_cast<void*>(handle));
       duk_put_prop_string(ctx, -2, kMethodOwnerKey);
+      if (slot) duk_freeze(ctx, -1);
       duk_dup_top(ctx);
-      duk_put_prop_lstring(ctx, 0, cache_key.data(), cache_key.size());
+      duk_put_prop_lstring(ctx, methods, cache_key.data(), cache_key.size());
       return 1;
     });
   }

@@ -153,7 +153,9 @@ constexpr char kLookAround[] =
     "probe.Seen = [typeof left, typeof leftover, typeof kept, typeof Math, typeof JSON.stringify,"
     " [].extra, 'a'.toUpperCase(), Object.isFrozen(Math), Math.leak, Array.prototype.length,"
     " typeof Object.prototype.keep, globalThis === this, Object.prototype.toString.call(this),"
-    " typeof Duktape.errThrow, typeof Enumerator].join();";
+    " typeof Duktape.errThrow, typeof Enumerator,"
+    " typeof Object.getOwnPropertyDescriptor(probe, 'left'), Object.isExtensible(probe),"
+    " Object.getPrototypeOf(probe) === Function.prototype, typeof probe.Add.left].join();";
 
 class ScriptEngineResetTest : public ScriptEngineTest {
  protected:
@@ -198,15 +200,23 @@ TEST_F(ScriptEngineResetTest, TheNextPageSeesWhatAFreshHeapShows) {
       {"changed and put back", "var f = Array.prototype.push; Array.prototype.push = 1;"
                                "Array.prototype.push = f;", false},
       {"a host object on a prototype", "Object.prototype.keep = probe.Child();", true},
+      // Whatever the script can reach of a global's object or its methods.
+      {"a property defined on a global's object",
+       "try { Object.defineProperty(probe, 'left', {value: 1}); } catch (e) {}", false},
+      {"a global's object made inextensible", "try { Object.preventExtensions(probe); } catch (e) {}",
+       false},
+      {"a global's object given a prototype",
+       "try { Object.setPrototypeOf(probe, {}); } catch (e) {}", false},
+      {"a property on a method", "try { probe.Add.left = 1; } catch (e) {}", false},
   };
-  std::string fresh;
-  {
-    ScriptEngine engine(30s);
-    fresh = LookAround(engine);
-  }
-  ASSERT_NE(fresh.find("undefined"), std::string::npos) << fresh;
   for (const bool of_one_kind : {false, true}) {
     of_one_kind_ = of_one_kind;
+    std::string fresh;
+    {
+      ScriptEngine engine(30s);
+      fresh = LookAround(engine);
+    }
+    ASSERT_NE(fresh.find("undefined"), std::string::npos) << fresh;
     for (const Case& c : cases) {
       ScriptEngine engine(30s);
       EXPECT_EQ(RunPage(engine, c.program), Status::kCompleted) << c.name << of_one_kind;
