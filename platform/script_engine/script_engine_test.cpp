@@ -155,7 +155,8 @@ constexpr char kLookAround[] =
     " typeof Object.prototype.keep, globalThis === this, Object.prototype.toString.call(this),"
     " typeof Duktape.errThrow, typeof Enumerator,"
     " typeof Object.getOwnPropertyDescriptor(probe, 'left'), Object.isExtensible(probe),"
-    " Object.getPrototypeOf(probe) === Function.prototype, typeof probe.Add.left].join();";
+    " Object.getPrototypeOf(probe) === Function.prototype, typeof probe.Add.left,"
+    " typeof probe.Add.prototype, Object.isExtensible(probe.Add)].join();";
 
 class ScriptEngineResetTest : public ScriptEngineTest {
  protected:
@@ -208,6 +209,8 @@ TEST_F(ScriptEngineResetTest, TheNextPageSeesWhatAFreshHeapShows) {
       {"a global's object given a prototype",
        "try { Object.setPrototypeOf(probe, {}); } catch (e) {}", false},
       {"a property on a method", "try { probe.Add.left = 1; } catch (e) {}", false},
+      {"a method made inextensible", "try { Object.preventExtensions(probe.Add); } catch (e) {}",
+       false},
   };
   for (const bool of_one_kind : {false, true}) {
     of_one_kind_ = of_one_kind;
