@@ -45,7 +45,8 @@ class RequestObject : public PageObject {
 
  private:
   // The collections, in the order Request(name) looks through them.
-  enum Part { kQueryString, kForm, kCookies, kServerVariables, kParts };
+  enum Part { kQueryString, kForm, kCookies, kServerVariables };
+  static constexpr int kParts = kServerVariables + 1;
   const std::shared_ptr<RequestCollection>& Collection(Part part);
 
   const RequestData data_;

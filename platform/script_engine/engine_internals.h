@@ -33,7 +33,6 @@ struct ObjectHeader {
 // added, removed, changed or redefined, and none's prototype or extensibility changed.
 class BuiltinSnapshot {
  public:
-  BuiltinSnapshot() = default;
   explicit BuiltinSnapshot(duk_context* ctx);
   bool Unchanged(duk_context* ctx) const;
 

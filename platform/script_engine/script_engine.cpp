@@ -151,14 +151,15 @@ struct ScriptEngine::Internals {
   static GlobalSlot& SlotFor(duk_context* ctx, std::string_view name, const void* method_set) {
     ScriptEngine& engine = Of(ctx);
     for (const auto& slot : engine.slots_) {
-      if (!slot->bound && slot->method_set == method_set && slot->name == name) return *slot;
+      if (!slot->held->object && slot->method_set == method_set && slot->name == name) {
+        return *slot;
+      }
     }
     const auto index = static_cast<duk_uarridx_t>(engine.slots_.size());
     GlobalSlot& slot = *engine.slots_.emplace_back(std::make_unique<GlobalSlot>());
     slot.name = name;
     slot.method_set = method_set;
     slot.held = &engine.held_[&slot];
-    slot.held->for_page = slot.held->of_slot = true;
     // The stash keeps the slot's proxy and its name's string for as long as the heap lives.
     duk_push_heap_stash(ctx);
     duk_get_prop_string(ctx, -1, kSlotsKey);
@@ -505,13 +506,8 @@ void ScriptEngine::Reset() {
   duk_safe_call(ctx, &Internals::ForgetGlobalThis, nullptr, 1, 0);
   duk_push_heapptr(ctx, heap_global_);
   duk_set_global_object(ctx);
-  std::erase_if(held_, [](const auto& entry) {
-    return entry.second.for_page && !entry.second.of_slot;
-  });
-  for (const auto& slot : slots_) {
-    slot->bound = false;
-    slot->held->object.reset();
-  }
+  std::erase_if(held_, [](const auto& entry) { return entry.second.for_page; });
+  for (const auto& slot : slots_) slot->held->object.reset();
   // Host objects still held now are in other reference cycles (a function declared by the
   // page and the global object that holds it, say). The first collection runs their
   // finalizers; a second one is for those a finalizer brought back.
@@ -531,7 +527,6 @@ void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
   duk_context* ctx = Context(heap_);
   if (value.kind() == ScriptValue::Kind::kHostObject && value.host_object()->MethodSet()) {
     GlobalSlot& slot = Internals::SlotFor(ctx, name, value.host_object()->MethodSet());
-    slot.bound = true;
     slot.held->object = value.host_object();
     duk_push_global_object(ctx);
     duk_push_heapptr(ctx, slot.key);

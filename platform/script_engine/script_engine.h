@@ -9,8 +9,7 @@
 //
 // Every host object the script still holds is released when the script lets go of it and, at
 // the latest, at Reset or when the engine is destroyed; a global's object (SetGlobal) is held
-// until then in any case. The engine belongs to the thread that
-// made it.
+// until then in any case. The engine belongs to the thread that made it.
 #pragma once
 
 #include <chrono>
@@ -106,17 +105,15 @@ class ScriptEngine {
     std::shared_ptr<HostObject> object;
     int references = 0;  // the script's values that finalize when they go
     bool for_page = false;  // a global's object: held until Reset
-    bool of_slot = false;   // a global slot's entry, kept with the slot (unbound: no object)
   };
   // Keyed by the handle the script's object carries: the host object's address, or its
-  // global's slot.
+  // global's slot (whose entry stays with the slot, without an object while it is unbound).
   std::unordered_map<const void*, Held> held_;
   // The slots of the globals whose objects share a method set (SetGlobal), made once per heap.
   struct GlobalSlot {
     std::string name;
     const void* method_set = nullptr;
-    bool bound = false;  // to an object of the running page
-    Held* held = nullptr;  // its entry in held_
+    Held* held = nullptr;  // its entry in held_; its object, the running page's, binds it
     void* proxy = nullptr;  // the script's object, and the global's name, kept in the stash
     void* key = nullptr;
   };
