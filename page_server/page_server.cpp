@@ -59,7 +59,8 @@ class ResponseCollector : public script_host::ResponseSink {
 
 // The value of the named cookie in a Cookie header, or "".
 std::string CookieValue(std::string_view header, std::string_view name) {
-  const platform::WebFields cookies = platform::ParseWebFields(header, platform::FieldSyntax::kCookie);
+  const platform::WebFields cookies =
+      platform::ParseWebFields(header, platform::FieldSyntax::kCookie);
   const platform::WebField* cookie = cookies.Find(name);
   return cookie != nullptr && cookie->name == name ? cookie->values.front() : "";
 }
@@ -109,9 +110,11 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   const std::string root = script_host::NormalPhysicalPath(location.root);
   std::string path = root;
   std::string url_path = location.url_prefix;
+  std::string escaped_url_path = location.url_prefix;  // as a Location header carries it
   for (const std::string& segment : location.segments) {
     path = platform::JoinPath(path, segment);
     url_path += "/" + segment;
+    escaped_url_path += "/" + platform::Escape(segment, platform::WebText::kPathSegment);
   }
   bool followed_link = false;
   const std::optional<std::string> real_path = platform::ResolveExistingPrefix(path, &followed_link);
@@ -127,7 +130,7 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   if (version.folder) {
     if (!target.names_folder) {
       HttpResponse response = StatusResponse(301, "the folder is at " + url_path + "/");
-      response.headers.emplace_back("Location", url_path + "/");
+      response.headers.emplace_back("Location", escaped_url_path + "/");
       return response;
     }
     std::string index;

@@ -105,6 +105,10 @@ TEST_F(PageServerTest, RoutesByHostAndVirtualDirectory) {
   }
   EXPECT_EQ(Get("/style.css").content_type, "text/css; charset=utf-8");
   EXPECT_EQ(Header(Get("/QuarnixAdmin"), "Location"), "/QuarnixAdmin/");
+  // A folder's name goes back escaped: "?" would start a query, a blank end the header's URL.
+  folder_.WriteFile("www/a b?c#d/index.htm", "odd folder");
+  EXPECT_EQ(Header(Get("/a%20b%3Fc%23d"), "Location"), "/a%20b%3Fc%23d/");
+  EXPECT_EQ(Get("/a%20b%3Fc%23d/").body, "odd folder");
 }
 
 TEST_F(PageServerTest, PicksUpWebServerIniChangesAtOnce) {

@@ -86,7 +86,9 @@ class RequestCollection : public PageObject {
   const platform::WebField* Find(std::string_view name) const { return fields_.Find(name); }
 
   ScriptValue Get(std::string_view name) override {
-    if (platform::EqualsNoCase(name, "Count")) return ScriptValue(static_cast<double>(Fields().size()));
+    if (platform::EqualsNoCase(name, "Count")) {
+      return ScriptValue(static_cast<double>(Fields().size()));
+    }
     if (platform::EqualsNoCase(name, "Item")) return ScriptValue::Method(kItem);
     if (platform::EqualsNoCase(name, "Key")) return ScriptValue::Method(kKey);
     if (const std::optional<ScriptValue> primitive = PrimitiveMethod(name)) return *primitive;
@@ -171,8 +173,8 @@ const std::shared_ptr<RequestCollection>& RequestObject::Collection(Part part) {
   switch (part) {
     case kQueryString:
       made = std::make_shared<RequestCollection>(
-          "Request.QueryString", platform::ParseWebFields(data_.query, platform::FieldSyntax::kForm),
-          data_.query);
+          "Request.QueryString",
+          platform::ParseWebFields(data_.query, platform::FieldSyntax::kForm), data_.query);
       break;
     case kForm:
       made = std::make_shared<RequestCollection>(
