@@ -94,13 +94,6 @@ std::string Escape(std::string_view text, WebText kind) {
   return out;
 }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string HexText(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() * 2);

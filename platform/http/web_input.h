@@ -36,8 +36,14 @@ bool Unescape(std::string_view text, WebText kind, std::string* out);
 // `text` escaped for its kind, hex digits in upper case.
 std::string Escape(std::string_view text, WebText kind);
 
-// The value of a hex digit of either case, or -1.
-int HexDigitValue(char c);
+// The value of a hex digit of either case, or -1. constexpr, so that identifiers written as
+// text are read at compile time (platform/automation/guid.h).
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 // The bytes as pairs of lower-case hex digits: "\x0a\xff" gives "0aff".
 std::string HexText(std::string_view bytes);
