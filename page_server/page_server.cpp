@@ -3,10 +3,10 @@
 #include "page_server/content_types.h"
 #include "page_server/request_target.h"
 #include "platform/file_system/file_system.h"
+#include "platform/http/web_input.h"
 #include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
 #include "platform/text/text.h"
-#include "script_host/form_data.h"
 #include "script_host/page_runner.h"
 #include "script_host/server_object.h"
 #include "script_host/virtual_paths.h"
@@ -24,6 +24,7 @@ std::string_view ReasonOf(int status) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     default: return "";
   }
@@ -58,10 +59,10 @@ class ResponseCollector : public script_host::ResponseSink {
 
 // The value of the named cookie in a Cookie header, or "".
 std::string CookieValue(std::string_view header, std::string_view name) {
-  for (const script_host::FormField& field : script_host::ParseCookieHeader(header)) {
-    if (field.name == name) return field.values.front();
-  }
-  return "";
+  const platform::WebFields cookies =
+      platform::ParseWebFields(header, platform::FieldSyntax::kCookie);
+  const platform::WebField* cookie = cookies.Find(name);
+  return cookie != nullptr && cookie->name == name ? cookie->values.front() : "";
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view end) {
@@ -100,6 +101,8 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   if (!ParseRequestTarget(request.target, &target)) {
     return StatusResponse(400, "the request path is malformed or not allowed");
   }
+  const InputRefusal refusal = CheckInputLimits(settings_.input_limits, request, target.query);
+  if (refusal.status != 0) return StatusResponse(refusal.status, refusal.message);
   SiteLocation location;
   if (!sites_.Locate(request.host, target.segments, &location)) {
     return StatusResponse(404, "no site is served under this host name");
@@ -107,9 +110,11 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   const std::string root = script_host::NormalPhysicalPath(location.root);
   std::string path = root;
   std::string url_path = location.url_prefix;
+  std::string escaped_url_path = location.url_prefix;  // as a Location header carries it
   for (const std::string& segment : location.segments) {
     path = platform::JoinPath(path, segment);
     url_path += "/" + segment;
+    escaped_url_path += "/" + platform::Escape(segment, platform::WebText::kPathSegment);
   }
   bool followed_link = false;
   const std::optional<std::string> real_path = platform::ResolveExistingPrefix(path, &followed_link);
@@ -125,7 +130,7 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   if (version.folder) {
     if (!target.names_folder) {
       HttpResponse response = StatusResponse(301, "the folder is at " + url_path + "/");
-      response.headers.emplace_back("Location", url_path + "/");
+      response.headers.emplace_back("Location", escaped_url_path + "/");
       return response;
     }
     std::string index;
@@ -165,11 +170,7 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
   run.root = root;
   run.script_name = script_name;
   run.query = query;
-  run.has_form = request.method == "POST" &&
-                 platform::EqualsNoCase(
-                     platform::TrimView(std::string_view(request.content_type)
-                                            .substr(0, request.content_type.find(';'))),
-                     "application/x-www-form-urlencoded");
+  run.has_form = HasUrlEncodedForm(request);
   if (run.has_form) run.form = request.body;
   run.time_limit = settings_.script_time_limit;
   run.request.method = request.method;

@@ -16,6 +16,7 @@
 
 #include "platform/file_system/file_version.h"
 #include "platform/http_server/http_exchange.h"
+#include "page_server/input_limits.h"
 #include "page_server/session_store.h"
 #include "page_server/site_map.h"
 
@@ -27,6 +28,7 @@ using platform::HttpResponse;
 struct ServerSettings {
   std::string installation_folder;
   std::size_t max_body_bytes = 1024 * 1024;
+  InputLimits input_limits;
   std::chrono::duration<double> script_time_limit{30};
   int session_timeout_minutes = 20;
   // Live sessions at the most, over all sites; a visitor who would start one more is answered

@@ -105,6 +105,10 @@ TEST_F(PageServerTest, RoutesByHostAndVirtualDirectory) {
   }
   EXPECT_EQ(Get("/style.css").content_type, "text/css; charset=utf-8");
   EXPECT_EQ(Header(Get("/QuarnixAdmin"), "Location"), "/QuarnixAdmin/");
+  // A folder's name goes back escaped: "?" would start a query, a blank end the header's URL.
+  folder_.WriteFile("www/a b?c#d/index.htm", "odd folder");
+  EXPECT_EQ(Header(Get("/a%20b%3Fc%23d"), "Location"), "/a%20b%3Fc%23d/");
+  EXPECT_EQ(Get("/a%20b%3Fc%23d/").body, "odd folder");
 }
 
 TEST_F(PageServerTest, PicksUpWebServerIniChangesAtOnce) {
@@ -280,6 +284,79 @@ TEST_F(PageServerTest, RefusesOtherMethodsAndLargeBodies) {
   EXPECT_EQ(Post("/hello.asp", std::string(1001, 'a')).status, 413);
   EXPECT_EQ(Post("/style.css", "a=1").status, 405);
   EXPECT_EQ(Post("/hello.asp?n=p", "a=1").body, "hello p");
+}
+
+// "f0=0&f1=1&..." with `count` fields joined by `separator`.
+std::string Fields(int count, std::string_view separator) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += (i ? std::string(separator) : "") + "f" + std::to_string(i) + "=" + std::to_string(i);
+  }
+  return text;
+}
+
+// Every limit at its default, met exactly and passed by one, and far passed: the request is
+// refused before the page runs, with the status that fits the input.
+TEST_F(PageServerTest, InputOverItsLimitIsRefusedBeforeAnyPageRuns) {
+  folder_.WriteFile("www/fields.asp",
+                    "<% Session.ran = 1; %><%= Request.QueryString.Count %>|"
+                    "<%= Request.Form.Count %>|<%= Request.Cookies.Count %>");
+  ServerSettings settings = Settings(folder_);
+  settings.max_body_bytes = 4 << 20;
+  PageServer server(settings, [](const std::string&) {});
+  struct Case {
+    const char* name;
+    std::string query;
+    std::string form;
+    std::string cookies;
+    int status;
+    const char* body;  // the page's, or a word of the refusal
+  };
+  std::string repeated = "a=1";
+  for (int i = 1; i < 1001; ++i) repeated += "&a=1";
+  const Case cases[] = {
+      {"form at the limit", "", Fields(1000, "&"), "", 200, "0|1000|0"},
+      {"form one past", "", Fields(1001, "&"), "", 413, "1000 fields"},
+      {"form of 100000 fields", "", Fields(100000, "&"), "", 413, "1000 fields"},
+      {"one name 1001 times", "", repeated, "", 413, "1000 fields"},
+      {"query at the limit", Fields(1000, "&"), "", "", 200, "1000|0|0"},
+      {"query one past", Fields(1001, "&"), "", "", 400, "1000 fields"},
+      {"cookies at the limit", "", "", Fields(180, "; "), 200, "0|0|180"},
+      {"cookies one past", "", "", Fields(181, "; "), 431, "180 cookies"},
+      {"cookie header at the limit", "", "", "c=" + std::string(8190, 'x'), 200, "0|0|1"},
+      {"cookie header one past", "", "", "c=" + std::string(8191, 'x'), 431, "8192 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HttpResponse response = server.Serve(
+        {c.form.empty() ? "GET" : "POST", "/fields.asp?" + c.query, "localhost", "127.0.0.1",
+         false, c.cookies, "application/x-www-form-urlencoded", c.form});
+    EXPECT_EQ(response.status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(response.body, c.body);
+    } else {
+      EXPECT_NE(response.body.find(c.body), std::string::npos) << response.body;
+      EXPECT_EQ(SessionCookie(response), "");  // the page never ran
+    }
+  }
+}
+
+// The limits are settings; a form that is not url-encoded is no form and not counted.
+TEST_F(PageServerTest, InputLimitsAreSettings) {
+  folder_.WriteFile("www/fields.asp", "<%= Request.Form.Count %>");
+  ServerSettings settings = Settings(folder_);
+  settings.input_limits = {.max_input_fields = 2, .max_cookie_bytes = 10, .max_cookies = 1};
+  PageServer server(settings, [](const std::string&) {});
+  const auto serve = [&server](const char* target, const char* cookies, const char* type,
+                               const char* body) {
+    return server.Serve({"POST", target, "localhost", "", false, cookies, type, body}).status;
+  };
+  EXPECT_EQ(serve("/fields.asp?a&b", "c=1", "application/x-www-form-urlencoded", "a&b"), 200);
+  EXPECT_EQ(serve("/fields.asp?a&b&c", "", "", ""), 400);
+  EXPECT_EQ(serve("/fields.asp", "", "application/x-www-form-urlencoded", "a&b&c"), 413);
+  EXPECT_EQ(serve("/fields.asp", "", "text/plain", "a&b&c"), 200);
+  EXPECT_EQ(serve("/fields.asp", "c=1; d=2", "", ""), 431);
+  EXPECT_EQ(serve("/fields.asp", "c=123456789", "", ""), 431);
 }
 
 TEST_F(PageServerTest, FolderWithoutIndexIsNotListed) {

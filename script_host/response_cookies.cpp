@@ -1,8 +1,8 @@
 #include "script_host/response_cookies.h"
 
 #include "platform/automation/hresult.h"
+#include "platform/http/web_input.h"
 #include "platform/text/text.h"
-#include "script_host/server_object.h"
 
 namespace quarnix::script_host {
 
@@ -48,7 +48,8 @@ class ResponseCookie : public PageObject {
   std::optional<ScriptValue> DefaultValue() override { return ScriptValue(value_); }
 
   std::string Header() const {
-    std::string header = UrlEncode(name_) + "=" + UrlEncode(value_);
+    std::string header = platform::Escape(name_, platform::WebText::kFormComponent) + "=" +
+                         platform::Escape(value_, platform::WebText::kFormComponent);
     if (!path_.empty()) header += "; Path=" + path_;
     if (!domain_.empty()) header += "; Domain=" + domain_;
     if (!expires_.empty()) header += "; Expires=" + expires_;

@@ -33,6 +33,9 @@ void WriteSites(const quarnix::testing::TempFolder& folder) {
                    " if (v != 'undefined' && v != '') Session.v = v; %><%= Session('v') %>");
   folder.WriteFile("www/loop.asp", "<% while (true) {} %>");
   folder.WriteFile("www/fail.asp", "<% throw new Error('inside'); %>");
+  folder.WriteFile("www/fields.asp",
+                   "<%= Request.QueryString.Count %>|<%= Request.Form.Count %>|"
+                   "<%= Request.Cookies.Count %>");
   folder.WriteFile("shop/index.asp", "shop at <%= Request.ServerVariables('SERVER_NAME') %>");
   folder.WriteFile("install/Admin/index.asp", "admin");
   folder.WriteFile("secret.txt", "secret");
@@ -171,6 +174,59 @@ void ExpectBadRequestsRefused(int port, bool behind_front_end) {
     EXPECT_TRUE(is(c.status) || (behind_front_end && c.front_end_status && is(c.front_end_status)))
         << status;
   }
+}
+
+void ExpectInputLimitsHeld(int port, bool behind_front_end) {
+  // `count` fields with names of two characters and `value`, joined by `separator`: short
+  // enough for a query under the front ends' 8 KiB and a form under the 4096-byte body limit.
+  const auto fields = [](int count, const char* separator, const char* value) {
+    constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += (i ? separator : "") + std::string{kDigits[i / 36], kDigits[i % 36]} + value;
+    }
+    return text;
+  };
+  std::string one_name_1001_times = "a";
+  for (int i = 1; i < 1001; ++i) one_name_1001_times += "&a";
+  const std::string long_cookie(5000, 'x');
+  const struct {
+    const char* name;
+    std::string query;
+    std::string form;  // "": a GET
+    httplib::Headers headers;
+    int status;
+    const char* body;  // the page's answer, or a word of the refusal
+    bool for_front_end;
+  } cases[] = {
+      {"form at the limit", "", fields(1000, "&", ""), {}, 200, "0|1000|0", true},
+      {"form one past", "", fields(1001, "&", ""), {}, 413, "1000 fields", true},
+      {"one name 1001 times", "", one_name_1001_times, {}, 413, "1000 fields", true},
+      {"query at the limit", fields(1000, "&", ""), "", {}, 200, "1000|0|0", true},
+      {"query one past", fields(1001, "&", ""), "", {}, 400, "1000 fields", true},
+      {"cookies at the limit", "", "", {{"Cookie", fields(180, "; ", "=1")}}, 200, "0|0|180",
+       true},
+      {"cookies one past", "", "", {{"Cookie", fields(181, "; ", "=1")}}, 431, "180 cookies",
+       true},
+      {"cookie lines over 8 KiB together", "", "",
+       {{"Cookie", "a=" + long_cookie}, {"Cookie", "b=" + long_cookie}}, 431, "8192 bytes", false},
+  };
+  httplib::Client client("127.0.0.1", port);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (behind_front_end && !c.for_front_end) continue;
+    const std::string target = "/fields.asp?" + c.query;
+    const auto response =
+        c.form.empty()
+            ? client.Get(target, c.headers)
+            : client.Post(target, c.headers, c.form, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, c.status);
+    EXPECT_NE(response->body.find(c.body), std::string::npos) << response->body;
+  }
+  const auto plain = client.Get("/hello.asp");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->body, "hello");
 }
 
 int ClientsServedBesideARunawayPage(int port, int clients) {

@@ -11,7 +11,8 @@
 namespace quarnix::page_server::testing {
 
 // install/WebServer.ini with a default site (www), shop.example and the QuarnixAdmin virtual
-// directory, their pages, and secret.txt outside every site. Each front end adds its form.asp.
+// directory, their pages (fields.asp shows how many fields each collection has), and
+// secret.txt outside every site. Each front end adds its form.asp.
 void WriteSites(const quarnix::testing::TempFolder& folder);
 
 // The routing, error and bad-path table, a page's session kept by its cookie, and a body over
@@ -27,6 +28,12 @@ std::string RawStatusLine(int port, const std::string& request);
 // `port` is a web server in front of quarnix-fcgi, which may refuse a path itself with 404
 // where the page server answers 400, and which alone decides how long it waits for a body.
 void ExpectBadRequestsRefused(int port, bool behind_front_end);
+
+// A query string, a url-encoded form and cookies over the page server's default limits
+// (1000 fields, 180 cookies, 8192 bytes of Cookie header) refused with 400, 413 and 431, a
+// form at the limit and a plain page still served. `behind_front_end`: cookie lines that only
+// the page server joins are left out.
+void ExpectInputLimitsHeld(int port, bool behind_front_end);
 
 // `clients` clients at once, each counting its own session to 2 while another waits on
 // loop.asp (which must end in a 500); the number of clients that saw exactly their own counts.

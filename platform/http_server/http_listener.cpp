@@ -56,7 +56,8 @@ HttpListener::HttpListener(ListenerSettings settings, Handler handler)
   server.set_keep_alive_timeout(1);
   // Answers go out at once, not after the client's delayed acknowledgement.
   server.set_tcp_nodelay(true);
-  const auto serve = [handler](const httplib::Request& request, httplib::Response& response) {
+  const auto serve = [handler](const httplib::Request& request, std::string body,
+                               httplib::Response& response) {
     if (!LengthIsClear(request)) {
       response.status = 400;
       response.set_header("Connection", "close");
@@ -71,18 +72,50 @@ HttpListener::HttpListener(ListenerSettings settings, Handler handler)
     exchange.remote_addr = request.remote_addr;
     exchange.cookie_header = JoinedHeader(request, "Cookie", "; ");
     exchange.content_type = request.get_header_value("Content-Type");
-    exchange.body = request.body;
+    exchange.body = std::move(body);
     const HttpResponse answer = handler(exchange);
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers) response.set_header(name, value);
     response.set_content(answer.body, answer.content_type);
   };
-  server.Get(kAnyPath, serve);  // HEAD too: the body is left out
-  server.Post(kAnyPath, serve);
-  server.Put(kAnyPath, serve);
-  server.Delete(kAnyPath, serve);
-  server.Options(kAnyPath, serve);
-  server.Patch(kAnyPath, serve);
+  const auto without_reader = [serve](const httplib::Request& request,
+                                      httplib::Response& response) {
+    serve(request, request.body, response);
+  };
+  // A body is taken through a reader, so the library hands it over as sent: read as a whole,
+  // it would refuse a url-encoded form over 8 KiB whatever the limit, and parse its fields.
+  const auto with_reader = [serve](const httplib::Request& request, httplib::Response& response,
+                                   const httplib::ContentReader& read) {
+    std::string body;
+    const auto keep = [&body](const char* data, std::size_t length) {
+      body.append(data, length);
+      return true;
+    };
+    // The library reads a multipart body only part by part; pages read no such body.
+    const bool read_whole =
+        request.is_multipart_form_data()
+            ? read([](const httplib::MultipartFormData&) { return true; },
+                   [](const char*, std::size_t) { return true; })
+            : read(keep);
+    if (!read_whole) {
+      // The library has set 413 for a body over the limit.
+      const bool too_large = response.status == 413;
+      response.status = too_large ? 413 : 400;
+      response.set_header("Connection", "close");
+      response.set_content(too_large ? "413 Payload Too Large: the request body is larger than "
+                                       "this server accepts\n"
+                                     : "400 Bad Request: the request body could not be read\n",
+                           "text/plain; charset=utf-8");
+      return;
+    }
+    serve(request, std::move(body), response);
+  };
+  server.Get(kAnyPath, without_reader);  // HEAD too: the body is left out
+  server.Post(kAnyPath, with_reader);
+  server.Put(kAnyPath, with_reader);
+  server.Delete(kAnyPath, with_reader);
+  server.Options(kAnyPath, without_reader);
+  server.Patch(kAnyPath, with_reader);
   server.set_exception_handler(
       [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;

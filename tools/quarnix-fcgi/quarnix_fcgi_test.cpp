@@ -93,6 +93,10 @@ TEST_F(QuarnixFcgiTest, RefusesBadRequests) {
   page_server::testing::ExpectBadRequestsRefused(port_, true);
 }
 
+TEST_F(QuarnixFcgiTest, InputOverItsLimitsIsRefused) {
+  page_server::testing::ExpectInputLimitsHeld(port_, true);
+}
+
 TEST_F(QuarnixFcgiTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
 }
@@ -126,6 +130,10 @@ TEST_F(ApacheFrontTest, ServesThroughApache) {
 
 TEST_F(ApacheFrontTest, RefusesBadRequests) {
   page_server::testing::ExpectBadRequestsRefused(port_, true);
+}
+
+TEST_F(ApacheFrontTest, InputOverItsLimitsIsRefused) {
+  page_server::testing::ExpectInputLimitsHeld(port_, true);
 }
 
 TEST_F(ApacheFrontTest, FiftyClientsAtOnceWithARunawayPage) {

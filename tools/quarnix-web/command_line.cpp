@@ -56,6 +56,21 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
         return "--max-sessions needs a number from 1 to 100000000";
       }
       command->server.max_sessions = static_cast<std::size_t>(number);
+    } else if (option == "--max-input-fields") {
+      if (!ParseNumber(value, 1, 1000000, &number)) {
+        return "--max-input-fields needs a number from 1 to 1000000";
+      }
+      command->server.input_limits.max_input_fields = static_cast<std::size_t>(number);
+    } else if (option == "--max-cookie-bytes") {
+      if (!ParseNumber(value, 1, 1 << 20, &number)) {
+        return "--max-cookie-bytes needs a number of bytes from 1 to 1048576";
+      }
+      command->server.input_limits.max_cookie_bytes = static_cast<std::size_t>(number);
+    } else if (option == "--max-cookies") {
+      if (!ParseNumber(value, 1, 100000, &number)) {
+        return "--max-cookies needs a number from 1 to 100000";
+      }
+      command->server.input_limits.max_cookies = static_cast<std::size_t>(number);
     } else if (option == "--user") {
       if (value.empty()) return "--user needs a user name";
       command->user = value;

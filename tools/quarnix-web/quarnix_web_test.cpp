@@ -77,6 +77,28 @@ TEST_F(QuarnixWebTest, BadInputGetsAClearStatusAndNothingOutsideTheSite) {
   page_server::testing::ExpectBadRequestsRefused(server->port(), false);
 }
 
+TEST_F(QuarnixWebTest, InputOverItsLimitsIsRefused) {
+  const auto server = Start();
+  page_server::testing::ExpectInputLimitsHeld(server->port(), false);
+}
+
+// The embedded server's library refuses a url-encoded form over 8 KiB unless it is given the
+// body as sent: forms are taken up to --max-body.
+TEST_F(QuarnixWebTest, TakesFormsUpToTheBodyLimit) {
+  const auto server = Start({"--max-body", "65536"});
+  std::string form = "a=" + std::string(30000, 'x');
+  for (int i = 0; i < 999; ++i) form += "&f" + std::to_string(i) + "=" + std::to_string(i);
+  httplib::Client client("127.0.0.1", server->port());
+  const auto taken = client.Post("/fields.asp", form, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->status, 200);
+  EXPECT_EQ(taken->body, "0|1000|0");
+  const auto too_large =
+      client.Post("/fields.asp", std::string(65537, 'a'), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(too_large);
+  EXPECT_EQ(too_large->status, 413);
+}
+
 TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
   const auto server = Start();
   EXPECT_EQ(page_server::testing::ClientsServedBesideARunawayPage(server->port(), 50), 50);
@@ -118,6 +140,9 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
 TEST_F(QuarnixWebTest, UsageErrors) {
   for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
                                 "--listen 127.0.0.1:0 --max-sessions 0",
+                                "--listen 127.0.0.1:0 --max-input-fields 0",
+                                "--listen 127.0.0.1:0 --max-cookie-bytes x",
+                                "--listen 127.0.0.1:0 --max-cookies -1",
                                 "--listen 127.0.0.1:0 --bogus 1"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(
@@ -133,8 +158,11 @@ TEST_F(QuarnixWebTest, HelpShowsTheUsage) {
       folder_, testing::ShellQuote(InstalledPath("bin/quarnix-web")) + " --listen 127.0.0.1:0 --help");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_NE(outcome.out.find("usage: quarnix-web"), std::string::npos);
-  EXPECT_NE(outcome.out.find("at most N sessions live at\nonce (default 50000)"), std::string::npos)
-      << outcome.out;
+  for (const char* shown :
+       {"at most N sessions live at\nonce (default 50000)", "(--max-input-fields,\ndefault 1000;",
+        "--max-cookie-bytes, default 8192", "--max-cookies, default 180; more: 431"}) {
+    EXPECT_NE(outcome.out.find(shown), std::string::npos) << outcome.out;
+  }
 }
 
 }  // namespace
