@@ -12,7 +12,7 @@
 
 namespace quarnix::platform {
 
-// How many redirects one request follows at most.
+// How many redirects one request follows at most: WinINet's own default.
 inline constexpr int kDefaultHttpRedirectLimit = 5;
 
 struct HttpRequest {
