@@ -1,5 +1,6 @@
 #include "admin_component/password_work.h"
 
+#include "shared/admin_password_rule.h"
 #include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
 #include "shared/vendor_key.h"
@@ -39,6 +40,9 @@ std::string ChangePasswordWork(std::string_view old_password, std::string_view n
 }
 
 std::string ChangePasswordExWork(std::string_view new_password) {
+  if (std::string refusal = shared::CheckAdminPassword(new_password); !refusal.empty()) {
+    return refusal;
+  }
   std::string cipher(new_password);
   if (std::string failure = SecretCipher::Encrypt(SecretProfile::AdminPasswordKey, &cipher);
       !failure.empty()) {

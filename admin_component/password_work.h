@@ -12,7 +12,8 @@ namespace quarnix::admin {
 std::string LoginWork(std::string_view password);
 // Replaces the stored password when `old_password` equals it.
 std::string ChangePasswordWork(std::string_view old_password, std::string_view new_password);
-// Replaces the stored password without asking for the old one; an empty one is stored empty.
+// Replaces the stored password without asking for the old one. Both refuse a new password the
+// setup page would refuse (CheckAdminPassword): an empty one would lock the administrator out.
 std::string ChangePasswordExWork(std::string_view new_password);
 
 }  // namespace quarnix::admin

@@ -26,7 +26,7 @@ AdminPasswordPage::AdminPasswordPage()
 void AdminPasswordPage::OnOpenPage() { result_.clear(); }
 
 bool AdminPasswordPage::OnNext() {
-  if (password_.size() < 4) {
+  if (password_.size() < shared::kAdminPasswordMinLength) {
     Severe(kPasswordTooShort, kPasswordEdit);
     return false;
   }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "setup_helper/wizard_page.h"
+#include "shared/admin_password_rule.h"
 
 namespace quarnix::setup {
 
 inline constexpr int kPasswordEdit = 1005;
 inline constexpr int kConfirmEdit = 1006;
-inline constexpr const char* kPasswordTooShort =
-    "Password's length must be greater or equal to 4 characters";
+inline constexpr const char* kPasswordTooShort = shared::kAdminPasswordTooShort;
 inline constexpr const char* kPasswordMismatch = "Confirm password mismatch";
 
 class AdminPasswordPage : public WizardPage {
