@@ -64,11 +64,6 @@ std::string CookieValue(std::string_view header, std::string_view name) {
   return "";
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         platform::EqualsNoCase(text.substr(text.size() - end.size()), end);
-}
-
 }  // namespace
 
 HttpResponse StatusResponse(int status, std::string_view message) {
@@ -82,7 +77,8 @@ HttpResponse StatusResponse(int status, std::string_view message) {
 
 PageServer::PageServer(ServerSettings settings, Log log)
     : settings_(std::move(settings)),
-      log_(std::move(log)),
+      // Lines carry what visitors and pages wrote (paths, errors): each stays one line.
+      log_([log = std::move(log)](const std::string& line) { log(platform::EscapeForLog(line)); }),
       sites_(settings_.installation_folder),
       sessions_(settings_.session_timeout_minutes, settings_.max_sessions) {}
 
@@ -141,17 +137,18 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     path = platform::JoinPath(path, index);
     url_path += "/" + index;
   }
-  if (EndsWithNoCase(path, ".asp")) {
+  if (platform::EndsWithNoCase(path, ".asp")) {
     return RunAspPage(request, root, path, version, url_path.empty() ? "/" : url_path,
                       target.query);
   }
-  if (IsServerOnlyFile(path)) return StatusResponse(404, "the page or file does not exist");
+  const std::string_view content_type = StaticContentType(url_path);
+  if (content_type.empty()) return StatusResponse(404, "the page or file does not exist");
   if (!get) return StatusResponse(405, "a file can only be read with GET");
   HttpResponse response;
   if (platform::ReadFileBytes(path, &response.body) != 0) {
     return StatusResponse(403, "the file cannot be read");
   }
-  response.content_type = std::string(ContentTypeOf(path));
+  response.content_type = std::string(content_type);
   return response;
 }
 

@@ -7,7 +7,8 @@
 // Nothing outside a site's folder is ever served: the target is checked as text
 // (page_server/request_target.h) and the file found must, resolved through symbolic links,
 // still lie inside the resolved folder. A page that fails answers 500 with a short message;
-// what failed (file, line, text) goes to the server's log only, never to the visitor.
+// what failed (file, line, text) goes to the server's log only, never to the visitor, with its
+// control characters escaped so that no page or request can forge a line of the log.
 #pragma once
 
 #include <chrono>

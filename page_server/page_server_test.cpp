@@ -143,6 +143,24 @@ TEST_F(PageServerTest, NeverServesOutsideTheSiteOrVirtualFolder) {
   EXPECT_EQ(Get("/inc/part.inc", "shop.example").status, 404);
 }
 
+// Only files of a known type are sent; what else lies in a site's folder stays there.
+TEST_F(PageServerTest, ServesOnlyKnownTypesNeverHiddenOrBackupFiles) {
+  for (const char* name : {".env", ".git/config", ".git/logo.png", "x.bak", "x~", "db.sqlite",
+                           "style.css~"}) {
+    folder_.WriteFile(std::string("www/") + name, "secret");
+  }
+  for (const char* target : {"/.env", "/.git/config", "/.git/logo.png", "/x.bak", "/x~",
+                             "/db.sqlite", "/style.css~", "/.git/"}) {
+    SCOPED_TRACE(target);
+    const HttpResponse response = Get(target);
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(response.body.find("secret"), std::string::npos);
+  }
+  const HttpResponse css = Get("/style.css");
+  EXPECT_EQ(css.status, 200);
+  EXPECT_EQ(css.content_type, "text/css; charset=utf-8");
+}
+
 TEST_F(PageServerTest, ASiteWhoseFolderIsALinkServesWhatLiesInItsTarget) {
   ASSERT_EQ(symlink(folder_.Join("shop").c_str(), folder_.Join("shoplink").c_str()), 0);
   ASSERT_EQ(symlink(folder_.Join("outside.txt").c_str(), folder_.Join("shop/out.txt").c_str()), 0);
@@ -273,6 +291,16 @@ TEST_F(PageServerTest, FailingPagesAnswer500WithoutScriptText) {
   ASSERT_EQ(log_.size(), 3u);
   EXPECT_NE(log_[0].find("fail.asp:1: Error: db at x"), std::string::npos);
   EXPECT_NE(log_[2].find("timed out"), std::string::npos);
+}
+
+// A page's error and the visitor's path reach the log escaped, each request on one line.
+TEST_F(PageServerTest, NoPageOrRequestForgesALogLine) {
+  folder_.WriteFile("www/forge.asp", "<% throw new Error(String(Request.QueryString('e'))); %>");
+  EXPECT_EQ(Get("/forge.asp?e=x%0d%0aGET+/admin+200%07%1b%5b2J").status, 500);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].find_first_of("\r\n\a\x1b"), std::string::npos) << log_[0];
+  EXPECT_NE(log_[0].find("Error: x\\r\\nGET /admin 200\\x07\\x1b[2J"), std::string::npos)
+      << log_[0];
 }
 
 TEST_F(PageServerTest, RefusesOtherMethodsAndLargeBodies) {

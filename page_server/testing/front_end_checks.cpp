@@ -36,6 +36,10 @@ void WriteSites(const quarnix::testing::TempFolder& folder) {
   folder.WriteFile("shop/index.asp", "shop at <%= Request.ServerVariables('SERVER_NAME') %>");
   folder.WriteFile("install/Admin/index.asp", "admin");
   folder.WriteFile("secret.txt", "secret");
+  // Files a site's folder holds that are never sent.
+  for (const char* name : {".env", ".git/config", "x.bak", "x~", "db.sqlite"}) {
+    folder.WriteFile(std::string("www/") + name, "secret");
+  }
 }
 
 void ExpectRoutesSessionsAndLimits(int port) {
@@ -60,6 +64,11 @@ void ExpectRoutesSessionsAndLimits(int port) {
       {"/%2e%2e/secret.txt", "localhost", 0, nullptr, nullptr},
       {"/QuarnixAdmin/..%2f..%2fsecret.txt", "localhost", 0, nullptr, nullptr},
       {"/index.htm%00", "localhost", 0, nullptr, nullptr},
+      {"/.env", "localhost", 404, nullptr, nullptr},
+      {"/.git/config", "localhost", 404, nullptr, nullptr},
+      {"/x.bak", "localhost", 404, nullptr, nullptr},
+      {"/x~", "localhost", 404, nullptr, nullptr},
+      {"/db.sqlite", "localhost", 404, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.host) + c.path);

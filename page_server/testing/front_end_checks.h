@@ -11,7 +11,8 @@
 namespace quarnix::page_server::testing {
 
 // install/WebServer.ini with a default site (www), shop.example and the QuarnixAdmin virtual
-// directory, their pages, and secret.txt outside every site. Each front end adds its form.asp.
+// directory, their pages, secret.txt outside every site and, in www, files never sent (.env,
+// .git/config, backups, a database). Each front end adds its form.asp.
 void WriteSites(const quarnix::testing::TempFolder& folder);
 
 // The routing, error and bad-path table, a page's session kept by its cookie, and a body over
