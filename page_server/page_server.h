@@ -18,6 +18,7 @@
 #include "platform/file_system/file_version.h"
 #include "platform/http_server/http_exchange.h"
 #include "page_server/session_store.h"
+#include "page_server/visitor_session.h"
 #include "page_server/site_map.h"
 
 namespace quarnix::page_server {
@@ -33,10 +34,13 @@ struct ServerSettings {
   // Live sessions at the most, over all sites; a visitor who would start one more is answered
   // 503 until some end, so that cookieless requests cannot fill the memory.
   std::size_t max_sessions = 50000;
+  // The share of max_sessions, in percent, that visitors from one client address (an IPv6
+  // address's /64) may hold at once, at least one session: one client cannot take them all.
+  int session_share_percent = 1;
 };
 
-// The name of the cookie that carries the session's identifier.
-inline constexpr std::string_view kSessionCookie = "QUARNIXSESSIONID";
+// Sessions one client address may hold under these settings.
+std::size_t MaxSessionsPerAddress(const ServerSettings& settings);
 
 class PageServer {
  public:

@@ -24,13 +24,14 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
 inline constexpr char kWebUsage[] =
     "usage: quarnix-web --listen ADDRESS:PORT [--installation FOLDER] [--workers N]\n"
     "                   [--max-body BYTES] [--session-timeout MINUTES] [--max-sessions N]\n"
-    "                   [--user NAME]\n"
+    "                   [--session-share PERCENT] [--user NAME]\n"
     "       quarnix-web --help\n"
     "Serves the sites and virtual directories of the installation's WebServer.ini (default:\n"
     "the installation the program belongs to) on ADDRESS:PORT (port 0: any free port).\n"
     "Pages run on N worker threads (default 8); request bodies up to BYTES (default 1048576);\n"
     "sessions end after MINUTES without a request (default 20); at most N sessions live at\n"
-    "once (default 50000), and a new visitor beyond them gets 503 until some end. Started as\n"
+    "once (default 50000), and a new visitor beyond them gets 503 until some end; visitors\n"
+    "from one client address (an IPv6 /64) hold at most PERCENT of N (default 1). Started as\n"
     "root, it becomes the user NAME (default nobody) once it listens. A page's time limit is\n"
     "QUARNIX_SCRIPT_TIMEOUT seconds (default 30). SIGINT or SIGTERM stops it.\n";
 

@@ -118,6 +118,8 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
 TEST_F(QuarnixWebTest, UsageErrors) {
   for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
                                 "--listen 127.0.0.1:0 --max-sessions 0",
+                                "--listen 127.0.0.1:0 --session-share 0",
+                                "--listen 127.0.0.1:0 --session-share 101",
                                 "--listen 127.0.0.1:0 --bogus 1"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(
