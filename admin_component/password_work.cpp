@@ -1,5 +1,11 @@
 #include "admin_component/password_work.h"
 
+#include <iostream>
+
+#include "platform/request/object_context.h"
+#include "platform/socket/client_network.h"
+#include "platform/text/text.h"
+
 #include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
 #include "shared/vendor_key.h"
@@ -10,6 +16,8 @@ namespace {
 using shared::RegistryStore;
 using shared::SecretCipher;
 using shared::SecretProfile;
+
+constexpr char kInvalidLoginPassword[] = "Invalid login password";
 
 // The stored password in plain text; false with the failure's text instead.
 bool ReadStoredPassword(std::string* password_or_message) {
@@ -28,7 +36,34 @@ bool ReadStoredPassword(std::string* password_or_message) {
 std::string LoginWork(std::string_view password) {
   std::string stored;
   if (!ReadStoredPassword(&stored)) return stored;
-  return password == stored ? "" : "Invalid login password";
+  return password == stored ? "" : kInvalidLoginPassword;
+}
+
+std::string ClientLoginWork(std::string_view password, std::int64_t now,
+                            const LoginThrottleSettings& settings) {
+  const platform::ObjectContext* context = nullptr;
+  const std::string address =
+      automation::Succeeded(platform::GetObjectContext(&context))
+          ? context->GetRequest()->ServerVariables("REMOTE_ADDR")
+          : std::string();
+  if (address.empty()) return LoginWork(password);
+  const std::string client = platform::ClientNetwork(address);
+  LoginRecord record;
+  if (std::string refused = AdmitLoginAttempt(client, now, settings, &record); !refused.empty()) {
+    return refused;
+  }
+  std::string outcome = LoginWork(password);
+  if (outcome.empty()) {
+    ForgetLoginFailures(client);
+  } else if (outcome == kInvalidLoginPassword) {
+    std::string line = "QelQuarnixBox: wrong administrator password from " + address + " (" +
+                       std::to_string(record.failures) + " in a row";
+    if (const std::int64_t wait = SecondsToWait(record, now); wait > 0) {
+      line += "; next try in " + std::to_string(wait) + " s";
+    }
+    std::cerr << platform::EscapeForLog(line + ")") + "\n" << std::flush;
+  }
+  return outcome;
 }
 
 std::string ChangePasswordWork(std::string_view old_password, std::string_view new_password) {

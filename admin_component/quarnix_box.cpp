@@ -1,5 +1,6 @@
 #include "admin_component/quarnix_box.h"
 
+#include <chrono>
 #include <new>
 #include <utility>
 #include <vector>
@@ -153,7 +154,12 @@ HRESULT QuarnixBox::GetErrorReason(Bstr* value) {
 }
 
 HRESULT QuarnixBox::Login(const Bstr& login_password) {
-  Run(ArgumentCheck::kLogin, [&] { return LoginWork(login_password.ToUtf8()); });
+  Run(ArgumentCheck::kLogin, [&] {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return ClientLoginWork(login_password.ToUtf8(),
+                           std::chrono::duration_cast<std::chrono::seconds>(now).count(),
+                           LoginThrottleSettingsFromEnvironment());
+  });
   return S_OK;
 }
 
