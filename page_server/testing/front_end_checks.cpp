@@ -33,6 +33,8 @@ void WriteSites(const quarnix::testing::TempFolder& folder) {
                    " if (v != 'undefined' && v != '') Session.v = v; %><%= Session('v') %>");
   folder.WriteFile("www/loop.asp", "<% while (true) {} %>");
   folder.WriteFile("www/fail.asp", "<% throw new Error('inside'); %>");
+  folder.WriteFile("www/redirect.asp", "<% Response.Redirect(Request.QueryString('to')); %>");
+  folder.WriteFile("www/forge.asp", "<% throw new Error(String(Request.QueryString('e'))); %>");
   folder.WriteFile("shop/index.asp", "shop at <%= Request.ServerVariables('SERVER_NAME') %>");
   folder.WriteFile("install/Admin/index.asp", "admin");
   folder.WriteFile("secret.txt", "secret");
@@ -100,6 +102,33 @@ void ExpectRoutesSessionsAndLimits(int port) {
       client.Post("/hello.asp", std::string(8000, 'a'), "application/x-www-form-urlencoded");
   ASSERT_TRUE(large);
   EXPECT_EQ(large->status, 413);
+}
+
+void ExpectHeadersAndLogLinesCannotBeForged(int port, const quarnix::testing::TempFolder& folder,
+                                            const std::string& log_name) {
+  httplib::Client client("127.0.0.1", port);
+  const auto fine = client.Get("/redirect.asp?to=%2Fhello.asp");
+  ASSERT_TRUE(fine);
+  EXPECT_EQ(fine->status, 302);
+  EXPECT_EQ(fine->get_header_value("Location"), "/hello.asp");
+  for (const char* to : {"%2Fhello.asp%0d%0aSet-Cookie:+forged=1", "%2Fx%0aSet-Cookie:+forged=1",
+                         "%2Fx%0dSet-Cookie:+forged=1"}) {
+    SCOPED_TRACE(to);
+    const auto split = client.Get(std::string("/redirect.asp?to=") + to);
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->status, 500);
+    EXPECT_EQ(split->get_header_value("Set-Cookie"), "");
+    EXPECT_EQ(split->get_header_value("Location"), "");
+  }
+  const auto forged =
+      client.Get("/forge.asp?e=x%0d%0aquarnix-web:%20GET%20/admin%20forged%1b%5b2J");
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->status, 500);
+  const std::string log = folder.ReadFile(log_name);
+  EXPECT_EQ(log.find("\nquarnix-web: GET /admin forged"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
+  EXPECT_NE(log.find("Error: x\\r\\nquarnix-web: GET /admin forged\\x1b[2J"), std::string::npos)
+      << log;
 }
 
 std::string RawStatusLine(int port, const std::string& request) {

@@ -19,6 +19,12 @@ void WriteSites(const quarnix::testing::TempFolder& folder);
 // the server's 4096-byte limit, all through the server answering on 127.0.0.1:`port`.
 void ExpectRoutesSessionsAndLimits(int port);
 
+// A page that hands the visitor's text to Response.Redirect or to its error adds no header to
+// the answer and no line to the server's log (`log_name` in `folder`): CR LF is refused in the
+// header and escaped in the log.
+void ExpectHeadersAndLogLinesCannotBeForged(int port, const quarnix::testing::TempFolder& folder,
+                                            const std::string& log_name);
+
 // The status line a client sending the raw bytes `request` gets back ("" when the server
 // closed without one).
 std::string RawStatusLine(int port, const std::string& request);

@@ -93,6 +93,10 @@ TEST_F(QuarnixFcgiTest, RefusesBadRequests) {
   page_server::testing::ExpectBadRequestsRefused(port_, true);
 }
 
+TEST_F(QuarnixFcgiTest, NoPageForgesAHeaderOrALogLine) {
+  page_server::testing::ExpectHeadersAndLogLinesCannotBeForged(port_, folder_, "fcgi.log");
+}
+
 TEST_F(QuarnixFcgiTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
 }

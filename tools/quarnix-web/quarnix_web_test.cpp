@@ -72,6 +72,12 @@ TEST_F(QuarnixWebTest, ServesSitesPagesSessionsFormsAndFiles) {
   EXPECT_NE(folder_.ReadFile("server.log").find("fail.asp:1: Error: inside"), std::string::npos);
 }
 
+TEST_F(QuarnixWebTest, NoPageForgesAHeaderOrALogLine) {
+  const auto server = Start();
+  page_server::testing::ExpectHeadersAndLogLinesCannotBeForged(server->port(), folder_,
+                                                               "server.log");
+}
+
 TEST_F(QuarnixWebTest, BadInputGetsAClearStatusAndNothingOutsideTheSite) {
   const auto server = Start();
   page_server::testing::ExpectBadRequestsRefused(server->port(), false);
