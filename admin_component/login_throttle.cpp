@@ -114,8 +114,8 @@ std::string AdmitLoginAttempt(const std::string& client, std::int64_t now,
           return platform::EqualsNoCase(value.name, client);
         });
         if (mine == values->end()) {
-          const std::string name = values->size() < settings.max_clients ? client
-                                                                          : std::string(kOtherClients);
+          const std::string name =
+              values->size() < settings.max_clients ? client : std::string(kOtherClients);
           mine = std::find_if(values->begin(), values->end(), [&](const RegistryValue& value) {
             return platform::EqualsNoCase(value.name, name);
           });

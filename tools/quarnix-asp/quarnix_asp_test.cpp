@@ -118,6 +118,18 @@ TEST_F(QuarnixAspTest, TheShippedExamplesTakeNoPathFromTheRequest) {
       EXPECT_EQ(outcome.out.find("IsError"), std::string::npos) << outcome.out;
     }
   }
+  // An archive parameter names an archive, never one of the pages beside it.
+  const std::string page_before = folder_.ReadFile("sites/shop/examples/list.asp");
+  for (const char* name : {"list.asp", "common.inc", "sample"}) {
+    SCOPED_TRACE(name);
+    const Outcome outcome =
+        Asp("shop/examples/zip_folder.asp", "--query " + ShellQuote(std::string("zipfile=") + name));
+    EXPECT_NE(outcome.out.find("names a file beside this page: a plain name, without any folder, "
+                               "ending in .zip"),
+              std::string::npos)
+        << outcome.out;
+  }
+  EXPECT_EQ(folder_.ReadFile("sites/shop/examples/list.asp"), page_before);
   // Nothing was read, written or made outside the examples' folder.
   EXPECT_EQ(folder_.ReadFile("sites/shop/secret/a.txt"), "secret");
   EXPECT_FALSE(std::filesystem::exists(root_ + "/sites/shop/secret.zip"));

@@ -2,7 +2,7 @@
 // Deletes one entry from an archive (by default todo.txt from sample.zip beside this page),
 // then lists what is left by index. Query: zipfile=NAME&entry=ENTRY (an archive beside this
 // page and one of its entries).
-var archive = LocalPath("zipfile", "sample.zip");
+var archive = LocalPath("zipfile", "sample.zip", ".zip");
 var zip = Server.CreateObject("QelZIP.ZIP");
 zip.ZipFile = archive;
 zip.Add(Param("entry", "todo.txt"));

@@ -2,7 +2,7 @@
 // Extracts one entry of an archive into a folder (by default readme.txt of sample.zip into
 // the extracted folder beside this page). Query: zipfile=NAME&entry=ENTRY&target=NAME (the
 // archive and the folder beside this page).
-var archive = LocalPath("zipfile", "sample.zip");
+var archive = LocalPath("zipfile", "sample.zip", ".zip");
 var target = LocalPath("target", "extracted");
 var zip = Server.CreateObject("QelZIP.ZIP");
 zip.ZipFile = archive;

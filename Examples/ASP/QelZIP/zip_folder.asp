@@ -1,7 +1,7 @@
 <%@ Language="JScript" %><!-- #include file="common.inc" --><%
 // Zips a folder (by default the sample folder beside this page) into an archive.
 // Query: folder=NAME&zipfile=NAME (a folder and an archive beside this page).
-var archive = LocalPath("zipfile", "sample.zip");
+var archive = LocalPath("zipfile", "sample.zip", ".zip");
 var folder = LocalPath("folder", "sample");
 var zip = Server.CreateObject("QelZIP.ZIP");
 zip.ZipFile = archive;
