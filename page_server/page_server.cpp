@@ -7,7 +7,6 @@
 #include "platform/file_system/file_system.h"
 #include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
-#include "platform/socket/client_network.h"
 #include "platform/text/text.h"
 #include "script_host/form_data.h"
 #include "script_host/page_runner.h"
@@ -187,7 +186,7 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
   run.request.https = request.https;
   run.request.cookie_header = request.cookie_header;
   // A visitor's first page starts a session only when it stores a value in Session.
-  VisitorSession session(&sessions_, root, platform::ClientNetwork(request.remote_addr),
+  VisitorSession session(&sessions_, root, request.remote_addr,
                          CookieValue(request.cookie_header, kSessionCookie),
                          settings_.session_timeout_minutes);
   run.session = &session;

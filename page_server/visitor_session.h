@@ -17,9 +17,9 @@ inline constexpr std::string_view kSessionCookie = "QUARNIXSESSIONID";
 
 class VisitorSession : public script_host::SessionSource {
  public:
-  // The visitor at `address` (its network, platform/socket/client_network.h), of the site
-  // `site`, whose cookie named `id` ("" for none).
-  VisitorSession(SessionStore* store, std::string site, std::string address,
+  // The visitor at `remote_addr`, of the site `site`, whose cookie named `id` ("" for none).
+  // New sessions are counted by the visitor's network (platform/socket/client_network.h).
+  VisitorSession(SessionStore* store, std::string site, std::string remote_addr,
                  const std::string& id, int default_timeout_minutes);
 
   std::shared_ptr<script_host::SessionState> Current() override { return session_; }
@@ -38,7 +38,7 @@ class VisitorSession : public script_host::SessionSource {
  private:
   SessionStore* const store_;
   const std::string site_;
-  const std::string address_;
+  const std::string remote_addr_;
   const int default_timeout_minutes_;
   std::shared_ptr<script_host::SessionState> session_;
   bool new_identifier_ = false;
