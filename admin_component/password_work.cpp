@@ -5,7 +5,6 @@
 #include "platform/request/object_context.h"
 #include "platform/socket/client_network.h"
 #include "platform/text/text.h"
-
 #include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
 #include "shared/vendor_key.h"
