@@ -1,6 +1,6 @@
-// Wrong administrator passwords, counted per client network (platform/socket/client_network.h)
-// in the registry, where every process that serves the administration pages sees the same
-// count. A client's first `free_failures` wrong passwords cost nothing; each further one makes
+// Wrong administrator passwords (a login's, a password change's old one), counted per client
+// network (platform/socket/client_network.h) in the registry, where every process that serves
+// the administration pages sees the same count. A client's first `free_failures` wrong passwords cost nothing; each further one makes
 // it wait before its next try, 1 s and then twice as long each time; `lockout_failures` in a
 // row lock it out for `lockout_minutes`. A client that waits is refused at once, with the time
 // it has left, without its password being looked at: no page worker sleeps for it. A client

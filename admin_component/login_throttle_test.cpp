@@ -141,8 +141,9 @@ TEST_F(LoginThrottleTest, ClientsBeyondTheCapacityShareOneRecord) {
   EXPECT_EQ(Try("192.0.2.5", t + 900), "");
 }
 
-// The login through the component: a page a web server runs is throttled by its client's
-// address and its wrong password logged with it; a page run from the command line is not.
+// The login and the password change through the component: a page a web server runs is
+// throttled by its client's address and its wrong password logged with it; a page run from the
+// command line is not.
 class ThrottledLoginTest : public testing::AdminFixture {
  protected:
   std::string Login(const std::string& password) {
@@ -167,6 +168,29 @@ TEST_F(ThrottledLoginTest, AWrongPasswordIsCountedAndLoggedWithTheAddress) {
   EXPECT_EQ(Login("right one"), "");
   UsePage(admin_page_);
   EXPECT_EQ(Login("wrong"), "Invalid login password");
+  EXPECT_EQ(Login("right one"), "");
+  unsetenv("QUARNIX_LOGIN_LOCKOUT_FAILURES");
+}
+
+// The old password of a change is a password guess too: counted and logged alike, and the
+// change refused while the client waits, the stored password kept.
+TEST_F(ThrottledLoginTest, AWrongOldPasswordCountsAsWell) {
+  setenv("QUARNIX_LOGIN_LOCKOUT_FAILURES", "1", 1);
+  Call("ChangePasswordEx", {"right one"});
+  UsePage(admin_page_, "2001:db8::7");
+  ::testing::internal::CaptureStderr();
+  Call("ChangePassword", {"wrong", "new one"});
+  EXPECT_EQ(ErrorReason(), "Invalid old login password");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "wrong administrator password from 2001:db8::7 (1 in a row"),
+            std::string::npos);
+  Call("ChangePassword", {"right one", "new one"});
+  EXPECT_EQ(IsError(), 1);
+  EXPECT_EQ(ErrorReason().rfind(kRefusal, 0), 0u);
+  // The same /64 waits too; the stored password is the old one.
+  UsePage(admin_page_, "2001:db8::8");
+  EXPECT_EQ(Login("right one").rfind(kRefusal, 0), 0u);
+  UsePage(admin_page_);
   EXPECT_EQ(Login("right one"), "");
   unsetenv("QUARNIX_LOGIN_LOCKOUT_FAILURES");
 }

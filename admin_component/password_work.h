@@ -22,6 +22,10 @@ std::string ClientLoginWork(std::string_view password, std::int64_t now,
                             const LoginThrottleSettings& settings);
 // Replaces the stored password when `old_password` equals it.
 std::string ChangePasswordWork(std::string_view old_password, std::string_view new_password);
+// ChangePasswordWork for the client of the page running now, throttled and logged as
+// ClientLoginWork: the old password is a password guess as well.
+std::string ClientChangePasswordWork(std::string_view old_password, std::string_view new_password,
+                                     std::int64_t now, const LoginThrottleSettings& settings);
 // Replaces the stored password without asking for the old one; an empty one is stored empty.
 std::string ChangePasswordExWork(std::string_view new_password);
 
