@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "admin_component/testing/installed_admin.h"
 #include "platform/errors/error_codes.h"
@@ -77,18 +79,40 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     responder_.reset();
     InstalledAdminTest::TearDown();
   }
-  // The server the visitor talks to, in server_: quarnix-web serving the installation.
-  virtual void StartServer() {
+  // The server the visitor talks to, in server_: quarnix-web serving the installation, with
+  // the options `extra`.
+  virtual void StartServer(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> arguments = {InstalledPath("bin/quarnix-web"), "--listen",
+                                          "127.0.0.1:0", "--installation", root_};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     server_ = std::make_unique<quarnix::testing::ServerProcess>(
-        std::vector<std::string>{InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
-                                 "--installation", root_},
-        std::vector<std::string>{}, root_ + "/server.log");
+        arguments, std::vector<std::string>{}, root_ + "/server.log");
+  }
+  // The log of the server that runs the pages, in the installation folder.
+  virtual const char* LogName() const { return "server.log"; }
+  // Starts the servers again with the options `extra` and the environment `environment`
+  // ("NAME=value"), for the visitor to talk to afresh.
+  void RestartServer(const std::vector<std::string>& extra,
+                     const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    client_.reset();
+    server_.reset();
+    responder_.reset();
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    StartServer(extra);
+    for (const auto& [name, value] : environment) unsetenv(name.c_str());
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    client_->set_read_timeout(60, 0);
+    cookie_.clear();
   }
 
   // What holds behind every front end; see the tests of the same names.
   void ExpectPagesNeedTheLoginAndActionsTheToken();
   void ExpectEverySourceAPagePrintsIsEncoded();
   void ExpectACookieReplayedAfterTheLogOutOpensNothing();
+  void ExpectAnonymousRequestsStartNoSession();
+  void ExpectAPlantedSessionIsNotTheLogin();
+  void ExpectWrongPasswordsAreThrottledAndLogged();
+  void ExpectTheExamplesTakeNoPathFromTheRequest();
 
   // A request with the visitor's session cookie, which the first answer gives.
   httplib::Result Get(const std::string& page) {
@@ -183,15 +207,17 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
 // The same installation behind nginx, with the shipped configuration, in front of quarnix-fcgi.
 class AdminBehindNginxTest : public AdminSiteTest {
  protected:
-  void StartServer() override {
+  void StartServer(const std::vector<std::string>& extra = {}) override {
     const int fastcgi_port = quarnix::testing::FreeLoopbackPort();
+    std::vector<std::string> arguments = {InstalledPath("bin/quarnix-fcgi"), "--listen",
+                                          "127.0.0.1:" + std::to_string(fastcgi_port),
+                                          "--installation", root_};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     responder_ = std::make_unique<quarnix::testing::ServerProcess>(
-        std::vector<std::string>{InstalledPath("bin/quarnix-fcgi"), "--listen",
-                                 "127.0.0.1:" + std::to_string(fastcgi_port), "--installation",
-                                 root_},
-        root_ + "/responder.log", fastcgi_port);
+        arguments, root_ + "/responder.log", fastcgi_port);
     server_ = quarnix::testing::StartNginxFront(root_ + "/nginx", fastcgi_port);
   }
+  const char* LogName() const override { return "responder.log"; }
 };
 
 void AdminSiteTest::ExpectPagesNeedTheLoginAndActionsTheToken() {
@@ -228,6 +254,132 @@ TEST_F(AdminSiteTest, PagesNeedTheLoginAndActionsTheToken) {
 }
 TEST_F(AdminBehindNginxTest, PagesNeedTheLoginAndActionsTheToken) {
   ExpectPagesNeedTheLoginAndActionsTheToken();
+}
+
+// Anonymous requests to every administration page, a wrong password included, start no
+// session: with room for two sessions, one per client address, the administrator still logs in
+// after them. A second session from the same address is refused, so one address never holds
+// the whole limit.
+void AdminSiteTest::ExpectAnonymousRequestsStartNoSession() {
+  RestartServer({"--max-sessions", "2"});
+  for (int round = 0; round < 10; ++round) {
+    for (const char* page : {"index.asp", "dsp_sites.asp", "dsp_password.asp", "act_site.asp",
+                             "act_logout.asp"}) {
+      SCOPED_TRACE(page);
+      const auto answer = client_->Get(std::string("/QuarnixAdmin/") + page);
+      ASSERT_TRUE(answer);
+      EXPECT_NE(answer->status, 503);
+      EXPECT_EQ(answer->get_header_value("Set-Cookie"), "");
+    }
+  }
+  const auto wrong = client_->Post("/QuarnixAdmin/index.asp", "LoginPassword=wrong",
+                                   "application/x-www-form-urlencoded");
+  ASSERT_TRUE(wrong);
+  EXPECT_NE(wrong->body.find("Login failed: Invalid login password"), std::string::npos);
+  EXPECT_EQ(wrong->get_header_value("Set-Cookie"), "");
+  EXPECT_EQ(LogIn("Harbour+7").size(), 32u);
+  const std::string first = cookie_;
+  cookie_.clear();
+  const auto second = Post("/QuarnixAdmin/index.asp", "LoginPassword=Harbour+7");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 503);
+  cookie_ = first;
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 200);
+}
+
+TEST_F(AdminSiteTest, AnonymousRequestsStartNoSession) { ExpectAnonymousRequestsStartNoSession(); }
+TEST_F(AdminBehindNginxTest, AnonymousRequestsStartNoSession) {
+  ExpectAnonymousRequestsStartNoSession();
+}
+
+// A session identifier planted in the administrator's browser before the login (here a live
+// one, taken from an earlier login) does not carry the new login: the login answers with a new
+// identifier, and the planted one opens nothing afterwards.
+void AdminSiteTest::ExpectAPlantedSessionIsNotTheLogin() {
+  ASSERT_EQ(LogIn("Harbour+7").size(), 32u);
+  const std::string planted = cookie_;
+  const auto login = Post("/QuarnixAdmin/index.asp", "LoginPassword=Harbour+7");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 302);
+  EXPECT_NE(cookie_, planted);
+  EXPECT_NE(login->get_header_value("Set-Cookie").find("; HttpOnly; SameSite=Strict"),
+            std::string::npos);
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 200);
+  const std::string renewed = cookie_;
+  cookie_ = planted;
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
+  cookie_ = renewed;
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 200);
+}
+
+TEST_F(AdminSiteTest, APlantedSessionIsNotTheLogin) { ExpectAPlantedSessionIsNotTheLogin(); }
+TEST_F(AdminBehindNginxTest, APlantedSessionIsNotTheLogin) { ExpectAPlantedSessionIsNotTheLogin(); }
+
+// Wrong passwords from one address: each logged with the address, and past the lockout the
+// right password too is refused at once with the time left.
+void AdminSiteTest::ExpectWrongPasswordsAreThrottledAndLogged() {
+  RestartServer({}, {{"QUARNIX_LOGIN_LOCKOUT_FAILURES", "2"}});
+  for (int i = 0; i < 2; ++i) {
+    const auto wrong = Post("/QuarnixAdmin/index.asp", "LoginPassword=wrong");
+    ASSERT_TRUE(wrong);
+    EXPECT_NE(wrong->body.find("Login failed: Invalid login password"), std::string::npos);
+  }
+  const auto refused = Post("/QuarnixAdmin/index.asp", "LoginPassword=Harbour+7");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 200);
+  EXPECT_NE(refused->body.find("Login failed: Too many wrong passwords from your address: try "
+                               "again in "),
+            std::string::npos)
+      << refused->body;
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
+  const std::string log = folder_.ReadFile(LogName());
+  EXPECT_NE(log.find("QelQuarnixBox: wrong administrator password from 127.0.0.1 (1 in a row)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("QelQuarnixBox: wrong administrator password from 127.0.0.1 (2 in a row; "
+                     "next try in 900 s)\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(AdminSiteTest, WrongPasswordsAreThrottledAndLogged) {
+  ExpectWrongPasswordsAreThrottledAndLogged();
+}
+TEST_F(AdminBehindNginxTest, WrongPasswordsAreThrottledAndLogged) {
+  ExpectWrongPasswordsAreThrottledAndLogged();
+}
+
+// The shipped examples, installed into a site: a visitor's path beyond their folder (the
+// registry above all) is refused before anything is opened.
+void AdminSiteTest::ExpectTheExamplesTakeNoPathFromTheRequest() {
+  std::filesystem::copy(InstalledPath("Examples/ASP/QelZIP"), root_ + "/sites/blog/examples",
+                        std::filesystem::copy_options::recursive);
+  if (geteuid() == 0) ASSERT_EQ(Run("chown -R nobody " + ShellQuote(root_ + "/sites")).status, 0);
+  const std::string registry = root_ + "/registry.db";
+  const std::string queries[] = {"list.asp?zipfile=../../../registry.db",
+                                 "list.asp?zipfile=" + registry,
+                                 "list.asp?zipfile=..%2F..%2F..%2Fregistry.db",
+                                 "extract.asp?target=%2Ftmp",
+                                 "zip_folder.asp?folder=..%2F..%2F..&zipfile=all.zip",
+                                 "delete.asp?zipfile=%2Fetc%2Fpasswd"};
+  for (const std::string& query : queries) {
+    SCOPED_TRACE(query);
+    const auto answer = client_->Get("/examples/" + query, {{"Host", "blog.example"}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
+    EXPECT_NE(answer->body.find("names a file beside this page"), std::string::npos)
+        << answer->body;
+    EXPECT_EQ(answer->body.find("SQLite"), std::string::npos);
+    EXPECT_EQ(answer->body.find("IsError"), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/sites/blog/examples/all.zip"));
+}
+
+TEST_F(AdminSiteTest, TheExamplesTakeNoPathFromTheRequest) {
+  ExpectTheExamplesTakeNoPathFromTheRequest();
+}
+TEST_F(AdminBehindNginxTest, TheExamplesTakeNoPathFromTheRequest) {
+  ExpectTheExamplesTakeNoPathFromTheRequest();
 }
 
 TEST_F(AdminSiteTest, AddsASiteAllowedListOnlyAndTheSentrelHoldsItToThat) {

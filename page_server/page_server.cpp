@@ -1,5 +1,7 @@
 #include "page_server/page_server.h"
 
+#include <algorithm>
+
 #include "page_server/content_types.h"
 #include "page_server/request_target.h"
 #include "platform/file_system/file_system.h"
@@ -65,12 +67,14 @@ std::string CookieValue(std::string_view header, std::string_view name) {
   return cookie != nullptr && cookie->name == name ? cookie->values.front() : "";
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         platform::EqualsNoCase(text.substr(text.size() - end.size()), end);
-}
-
 }  // namespace
+
+std::size_t MaxSessionsPerAddress(const ServerSettings& settings) {
+  const std::size_t share =
+      settings.max_sessions / 100 * settings.session_share_percent +
+      settings.max_sessions % 100 * settings.session_share_percent / 100;
+  return std::max<std::size_t>(share, 1);
+}
 
 HttpResponse StatusResponse(int status, std::string_view message) {
   HttpResponse response;
@@ -83,9 +87,11 @@ HttpResponse StatusResponse(int status, std::string_view message) {
 
 PageServer::PageServer(ServerSettings settings, Log log)
     : settings_(std::move(settings)),
-      log_(std::move(log)),
+      // Lines carry what visitors and pages wrote (paths, errors): each stays one line.
+      log_([log = std::move(log)](const std::string& line) { log(platform::EscapeForLog(line)); }),
       sites_(settings_.installation_folder),
-      sessions_(settings_.session_timeout_minutes, settings_.max_sessions) {}
+      sessions_(settings_.session_timeout_minutes, settings_.max_sessions,
+                MaxSessionsPerAddress(settings_)) {}
 
 HttpResponse PageServer::Serve(const HttpRequest& request) {
   const bool get = request.method == "GET" || request.method == "HEAD";
@@ -146,17 +152,18 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     path = platform::JoinPath(path, index);
     url_path += "/" + index;
   }
-  if (EndsWithNoCase(path, ".asp")) {
+  if (platform::EndsWithNoCase(path, ".asp")) {
     return RunAspPage(request, root, path, version, url_path.empty() ? "/" : url_path,
                       target.query);
   }
-  if (IsServerOnlyFile(path)) return StatusResponse(404, "the page or file does not exist");
+  const std::string_view content_type = StaticContentType(url_path);
+  if (content_type.empty()) return StatusResponse(404, "the page or file does not exist");
   if (!get) return StatusResponse(405, "a file can only be read with GET");
   HttpResponse response;
   if (platform::ReadFileBytes(path, &response.body) != 0) {
     return StatusResponse(403, "the file cannot be read");
   }
-  response.content_type = std::string(ContentTypeOf(path));
+  response.content_type = std::string(content_type);
   return response;
 }
 
@@ -179,24 +186,16 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
   run.request.remote_addr = request.remote_addr;
   run.request.https = request.https;
   run.request.cookie_header = request.cookie_header;
-  // A visitor's first page starts a session only when it uses Session.
-  std::shared_ptr<script_host::SessionState> session =
-      sessions_.Find(root, CookieValue(request.cookie_header, kSessionCookie));
-  bool started = false;
-  bool refused = false;
-  run.session = [&] {
-    if (!session && !refused) {
-      session = sessions_.Start(root);
-      started = session != nullptr;
-      refused = !started;
-    }
-    return session;
-  };
+  // A visitor's first page starts a session only when it stores a value in Session.
+  VisitorSession session(&sessions_, root, request.remote_addr,
+                         CookieValue(request.cookie_header, kSessionCookie),
+                         settings_.session_timeout_minutes);
+  run.session = &session;
 
   ResponseCollector collector;
   const script_host::PageResult result = script_host::RunPage(run, collector);
-  if (session && session->Ended(std::chrono::steady_clock::now())) sessions_.Close(root, *session);
-  if (!result.completed && refused) {
+  session.Finish();
+  if (!result.completed && session.refused()) {
     HttpResponse busy = StatusResponse(503, "too many visitors at once; try again later");
     busy.headers.emplace_back("Retry-After", "60");
     return busy;
@@ -206,10 +205,8 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
     return StatusResponse(500, "the page could not be run; the server's log says why");
   }
   HttpResponse response = collector.Take();
-  if (started) {
-    response.headers.emplace_back(
-        "Set-Cookie", std::string(kSessionCookie) + "=" + session->id() +
-                          "; Path=/; HttpOnly; SameSite=Strict");
+  if (const std::optional<std::string> cookie = session.NewCookie(request.https)) {
+    response.headers.emplace_back("Set-Cookie", *cookie);
   }
   return response;
 }

@@ -147,6 +147,24 @@ TEST_F(PageServerTest, NeverServesOutsideTheSiteOrVirtualFolder) {
   EXPECT_EQ(Get("/inc/part.inc", "shop.example").status, 404);
 }
 
+// Only files of a known type are sent; what else lies in a site's folder stays there.
+TEST_F(PageServerTest, ServesOnlyKnownTypesNeverHiddenOrBackupFiles) {
+  for (const char* name : {".env", ".git/config", ".git/logo.png", "x.bak", "x~", "db.sqlite",
+                           "style.css~"}) {
+    folder_.WriteFile(std::string("www/") + name, "secret");
+  }
+  for (const char* target : {"/.env", "/.git/config", "/.git/logo.png", "/x.bak", "/x~",
+                             "/db.sqlite", "/style.css~", "/.git/"}) {
+    SCOPED_TRACE(target);
+    const HttpResponse response = Get(target);
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(response.body.find("secret"), std::string::npos);
+  }
+  const HttpResponse css = Get("/style.css");
+  EXPECT_EQ(css.status, 200);
+  EXPECT_EQ(css.content_type, "text/css; charset=utf-8");
+}
+
 TEST_F(PageServerTest, ASiteWhoseFolderIsALinkServesWhatLiesInItsTarget) {
   ASSERT_EQ(symlink(folder_.Join("shop").c_str(), folder_.Join("shoplink").c_str()), 0);
   ASSERT_EQ(symlink(folder_.Join("outside.txt").c_str(), folder_.Join("shop/out.txt").c_str()), 0);
@@ -221,6 +239,7 @@ TEST_F(PageServerTest, NoNewSessionsBeyondTheCapUntilSomeEnd) {
                     "<% if (Request.QueryString('end') == '1') Session.Abandon(); %>");
   ServerSettings settings = Settings(folder_);
   settings.max_sessions = 2;
+  settings.session_share_percent = 100;
   PageServer capped(settings, [](const std::string&) {});
   const auto get = [&](const std::string& target, const std::string& cookie) {
     return capped.Serve(HttpRequest{"GET", target, "localhost", "127.0.0.1", false, cookie, "", ""});
@@ -248,13 +267,113 @@ TEST_F(PageServerTest, NoNewSessionsBeyondTheCapUntilSomeEnd) {
 }
 
 TEST_F(PageServerTest, EverySessionHasItsOwnRequestToken) {
-  folder_.WriteFile("www/token.asp", "<%= Session('RequestToken') %>");
+  folder_.WriteFile("www/token.asp", "<% Session.seen = true; %><%= Session('RequestToken') %>");
   const HttpResponse first = Get("/token.asp");
   const HttpResponse second = Get("/token.asp");
   EXPECT_EQ(first.body.size(), 32u);
   EXPECT_NE(first.body, second.body);
   EXPECT_EQ(SessionCookie(first).find(first.body), std::string::npos);  // not the identifier
   EXPECT_EQ(Get("/token.asp", "localhost", SessionCookie(first)).body, first.body);
+}
+
+// Pages every visitor reads (a login check, a token, the timeout) start no session: only a
+// stored value does, so anonymous requests cannot use up the sessions.
+TEST_F(PageServerTest, APageThatOnlyReadsStartsNoSession) {
+  folder_.WriteFile("www/reads.asp",
+                    "<% var a = Session('LoggedIn'), b = Session.LoggedIn, c = Session.SessionID,"
+                    " d = Session.Contents('x'), t = Session.Timeout; Session.Timeout = 30;"
+                    " Session.Remove('x'); Session.RemoveAll(); Session.Abandon(); %>"
+                    "<%= a === undefined && b === undefined && c === '' && d === undefined %>,"
+                    "<%= t %>,<%= Session.Timeout %>");
+  folder_.WriteFile("www/stores.asp",
+                    "<% Session.Timeout = 30; Session.kept = 1; %><%= Session.Timeout %>");
+  ServerSettings settings = Settings(folder_);
+  settings.max_sessions = 1;
+  PageServer capped(settings, [](const std::string&) {});
+  for (int i = 0; i < 20; ++i) {
+    const HttpResponse read =
+        capped.Serve(HttpRequest{"GET", "/reads.asp", "localhost", "127.0.0.1", false, "", "", ""});
+    ASSERT_EQ(read.status, 200);
+    EXPECT_EQ(read.body, "True,20,30");
+    EXPECT_EQ(SessionCookie(read), "");
+  }
+  const HttpResponse stored =
+      capped.Serve(HttpRequest{"GET", "/stores.asp", "localhost", "127.0.0.1", false, "", "", ""});
+  EXPECT_EQ(stored.status, 200);
+  EXPECT_EQ(stored.body, "30");  // the Timeout set before the session began applies to it
+  EXPECT_NE(SessionCookie(stored), "");
+}
+
+// One client address holds its share of the sessions and no more; other clients still get
+// theirs. An IPv6 client is its /64.
+TEST_F(PageServerTest, OneClientAddressHoldsOnlyItsShareOfTheSessions) {
+  folder_.WriteFile("www/stores.asp", "<% Session.kept = 1; %>kept");
+  ServerSettings settings = Settings(folder_);
+  settings.max_sessions = 10;
+  settings.session_share_percent = 20;
+  ASSERT_EQ(MaxSessionsPerAddress(settings), 2u);
+  PageServer capped(settings, [](const std::string&) {});
+  const auto store = [&](const std::string& address) {
+    return capped.Serve(HttpRequest{"GET", "/stores.asp", "localhost", address, false, "", "", ""})
+        .status;
+  };
+  EXPECT_EQ(store("192.0.2.1"), 200);
+  EXPECT_EQ(store("192.0.2.1"), 200);
+  EXPECT_EQ(store("192.0.2.1"), 503);
+  EXPECT_EQ(store("192.0.2.2"), 200);
+  EXPECT_EQ(store("2001:db8:0:1::a"), 200);
+  EXPECT_EQ(store("2001:db8:0:1::b"), 200);
+  EXPECT_EQ(store("2001:db8:0:1:ffff::c"), 503);  // the same /64
+  EXPECT_EQ(store("2001:db8:0:2::a"), 200);
+  // The share never falls below one session.
+  settings.max_sessions = 5;
+  settings.session_share_percent = 1;
+  EXPECT_EQ(MaxSessionsPerAddress(settings), 1u);
+  settings.max_sessions = 50000;
+  EXPECT_EQ(MaxSessionsPerAddress(settings), 500u);
+}
+
+// An identifier planted in a visitor's browser (a session someone else started) is not the
+// visitor's after the page renews it at a login: the login lives under a new identifier, with
+// a new token, and the planted one finds nothing.
+TEST_F(PageServerTest, RenewIdGivesTheLoginANewIdentifierAndEndsThePlantedOne) {
+  folder_.WriteFile("www/start.asp", "<% Session.planted = 'yes'; %><%= Session('RequestToken') %>");
+  folder_.WriteFile("www/login.asp",
+                    "<% Session.RenewID(); Session.LoggedIn = true; %>"
+                    "<%= Session('planted') %>|<%= Session('RequestToken') %>");
+  folder_.WriteFile("www/check.asp",
+                    "<%= Session('LoggedIn') === true %>|<%= Session('RequestToken') %>");
+  const HttpResponse started = Get("/start.asp");
+  const std::string planted = SessionCookie(started);
+  ASSERT_FALSE(planted.empty());
+  const HttpResponse login = Get("/login.asp", "localhost", planted);
+  const std::string renewed = SessionCookie(login);
+  ASSERT_FALSE(renewed.empty());
+  EXPECT_NE(renewed, planted);
+  const std::string new_token = login.body.substr(login.body.find('|') + 1);
+  EXPECT_EQ(login.body.substr(0, login.body.find('|')), "yes");  // the values go along
+  EXPECT_EQ(new_token.size(), 32u);
+  EXPECT_NE(new_token, started.body);
+  EXPECT_EQ(Get("/check.asp", "localhost", planted).body, "False|");
+  EXPECT_EQ(Get("/check.asp", "localhost", renewed).body, "True|" + new_token);
+  // Without a session, RenewID starts one.
+  const HttpResponse fresh = Get("/login.asp");
+  EXPECT_NE(SessionCookie(fresh), "");
+  EXPECT_EQ(fresh.body.substr(0, fresh.body.find('|')), "");
+}
+
+// The session cookie is marked Secure when the request came over HTTPS, so that the browser
+// never sends it over plain HTTP.
+TEST_F(PageServerTest, TheSessionCookieIsSecureOverHttps) {
+  folder_.WriteFile("www/stores.asp", "<% Session.kept = 1; %>");
+  for (const bool https : {false, true}) {
+    SCOPED_TRACE(https);
+    const HttpResponse response =
+        server_.Serve(HttpRequest{"GET", "/stores.asp", "localhost", "127.0.0.1", https, "", "", ""});
+    const std::string cookie = Header(response, "Set-Cookie");
+    EXPECT_NE(cookie.find("; Path=/; HttpOnly; SameSite=Strict"), std::string::npos);
+    EXPECT_EQ(cookie.find("; Secure") != std::string::npos, https) << cookie;
+  }
 }
 
 TEST_F(PageServerTest, SessionTimeoutIsTheSettingAndPagesCanChangeIt) {
@@ -277,6 +396,16 @@ TEST_F(PageServerTest, FailingPagesAnswer500WithoutScriptText) {
   ASSERT_EQ(log_.size(), 3u);
   EXPECT_NE(log_[0].find("fail.asp:1: Error: db at x"), std::string::npos);
   EXPECT_NE(log_[2].find("timed out"), std::string::npos);
+}
+
+// A page's error and the visitor's path reach the log escaped, each request on one line.
+TEST_F(PageServerTest, NoPageOrRequestForgesALogLine) {
+  folder_.WriteFile("www/forge.asp", "<% throw new Error(String(Request.QueryString('e'))); %>");
+  EXPECT_EQ(Get("/forge.asp?e=x%0d%0aGET+/admin+200%07%1b%5b2J").status, 500);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].find_first_of("\r\n\a\x1b"), std::string::npos) << log_[0];
+  EXPECT_NE(log_[0].find("Error: x\\r\\nGET /admin 200\\x07\\x1b[2J"), std::string::npos)
+      << log_[0];
 }
 
 TEST_F(PageServerTest, RefusesOtherMethodsAndLargeBodies) {

@@ -140,6 +140,35 @@ TEST_F(PageRunTest, RedirectReplacesTheBufferedBodyAndEndsThePage) {
   EXPECT_EQ(output.body.find("gone"), std::string::npos);
 }
 
+// A line break in any header a page sets would let the page (or a visitor whose text it passes
+// on) write headers of its own through the front end: every setter refuses it alike.
+TEST_F(PageRunTest, EveryHeaderSetterRefusesLineBreaks) {
+  struct Case {
+    const char* setter;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"Redirect", "<% Response.Redirect('/next.asp\\r\\nSet-Cookie: evil=1'); %>"},
+      {"Redirect, line feed", "<% Response.Redirect('/next.asp\\nSet-Cookie: evil=1'); %>"},
+      {"AddHeader", "<% Response.AddHeader('X-A', 'a\\r\\nSet-Cookie: evil=1'); %>"},
+      {"ContentType", "<% Response.ContentType = 'text/html\\r\\nSet-Cookie: evil=1'; %>"},
+      {"Status", "<% Response.Status = '200 OK\\r\\nSet-Cookie: evil=1'; %>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setter);
+    const PageOutput output = RunPageText(folder_, c.page);
+    EXPECT_FALSE(output.completed);
+    EXPECT_NE(output.error.find("a header may not hold line breaks or control characters"),
+              std::string::npos)
+        << output.error;
+    for (const auto& [name, value] : output.head.headers) {
+      EXPECT_EQ(value.find("evil"), std::string::npos) << name;
+    }
+    EXPECT_EQ(output.head.content_type.find("evil"), std::string::npos);
+    EXPECT_EQ(output.head.status.find("evil"), std::string::npos);
+  }
+}
+
 TEST_F(PageRunTest, HeadersCannotChangeOnceTheBodyHasBegun) {
   const PageOutput output = RunPageText(
       folder_, "<% Response.ContentType = 'text/plain'; Response.AddHeader('X-A', '1'); %>"

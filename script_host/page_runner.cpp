@@ -95,7 +95,7 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
   if (!compiled) return result;
   const CompiledPage& page = *compiled;
 
-  platform::PageScope context(page_path);
+  platform::PageScope context(page_path, run.request.remote_addr);
   {
     ThreadEngine thread_engine(run.time_limit);
     platform::ScriptEngine& engine = *thread_engine;

@@ -27,7 +27,7 @@ struct PageRun {
   // page of a virtual directory), the rest of the request, and the visitor's session.
   std::string script_name;
   RequestData request;  // method, host, remote address, https, cookies
-  SessionOpener session;
+  SessionSource* session = nullptr;  // null: the page has no Session object
   // The page file's version, when the caller has just looked at it (saves looking again).
   std::optional<platform::FileVersion> page_version;
 };

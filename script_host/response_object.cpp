@@ -101,7 +101,7 @@ ScriptValue ResponseObject::CallMethod(int id, std::span<const ScriptValue> args
       break;
     case kRedirect: {
       RequireHeadNotSent("Redirect");
-      const std::string location = PageText(first);
+      const std::string location = HeaderText("Redirect", first);
       buffer_.clear();
       head_.status = "302 Object moved";
       head_.headers.emplace_back("Location", location);

@@ -36,9 +36,15 @@ void WriteSites(const quarnix::testing::TempFolder& folder) {
   folder.WriteFile("www/fields.asp",
                    "<%= Request.QueryString.Count %>|<%= Request.Form.Count %>|"
                    "<%= Request.Cookies.Count %>");
+  folder.WriteFile("www/redirect.asp", "<% Response.Redirect(Request.QueryString('to')); %>");
+  folder.WriteFile("www/forge.asp", "<% throw new Error(String(Request.QueryString('e'))); %>");
   folder.WriteFile("shop/index.asp", "shop at <%= Request.ServerVariables('SERVER_NAME') %>");
   folder.WriteFile("install/Admin/index.asp", "admin");
   folder.WriteFile("secret.txt", "secret");
+  // Files a site's folder holds that are never sent.
+  for (const char* name : {".env", ".git/config", "x.bak", "x~", "db.sqlite"}) {
+    folder.WriteFile(std::string("www/") + name, "secret");
+  }
 }
 
 void ExpectRoutesSessionsAndLimits(int port) {
@@ -63,6 +69,11 @@ void ExpectRoutesSessionsAndLimits(int port) {
       {"/%2e%2e/secret.txt", "localhost", 0, nullptr, nullptr},
       {"/QuarnixAdmin/..%2f..%2fsecret.txt", "localhost", 0, nullptr, nullptr},
       {"/index.htm%00", "localhost", 0, nullptr, nullptr},
+      {"/.env", "localhost", 404, nullptr, nullptr},
+      {"/.git/config", "localhost", 404, nullptr, nullptr},
+      {"/x.bak", "localhost", 404, nullptr, nullptr},
+      {"/x~", "localhost", 404, nullptr, nullptr},
+      {"/db.sqlite", "localhost", 404, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.host) + c.path);
@@ -94,6 +105,33 @@ void ExpectRoutesSessionsAndLimits(int port) {
       client.Post("/hello.asp", std::string(8000, 'a'), "application/x-www-form-urlencoded");
   ASSERT_TRUE(large);
   EXPECT_EQ(large->status, 413);
+}
+
+void ExpectHeadersAndLogLinesCannotBeForged(int port, const quarnix::testing::TempFolder& folder,
+                                            const std::string& log_name) {
+  httplib::Client client("127.0.0.1", port);
+  const auto fine = client.Get("/redirect.asp?to=%2Fhello.asp");
+  ASSERT_TRUE(fine);
+  EXPECT_EQ(fine->status, 302);
+  EXPECT_EQ(fine->get_header_value("Location"), "/hello.asp");
+  for (const char* to : {"%2Fhello.asp%0d%0aSet-Cookie:+forged=1", "%2Fx%0aSet-Cookie:+forged=1",
+                         "%2Fx%0dSet-Cookie:+forged=1"}) {
+    SCOPED_TRACE(to);
+    const auto split = client.Get(std::string("/redirect.asp?to=") + to);
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->status, 500);
+    EXPECT_EQ(split->get_header_value("Set-Cookie"), "");
+    EXPECT_EQ(split->get_header_value("Location"), "");
+  }
+  const auto forged =
+      client.Get("/forge.asp?e=x%0d%0aquarnix-web:%20GET%20/admin%20forged%1b%5b2J");
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->status, 500);
+  const std::string log = folder.ReadFile(log_name);
+  EXPECT_EQ(log.find("\nquarnix-web: GET /admin forged"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
+  EXPECT_NE(log.find("Error: x\\r\\nquarnix-web: GET /admin forged\\x1b[2J"), std::string::npos)
+      << log;
 }
 
 std::string RawStatusLine(int port, const std::string& request) {

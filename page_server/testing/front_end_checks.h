@@ -11,13 +11,20 @@
 namespace quarnix::page_server::testing {
 
 // install/WebServer.ini with a default site (www), shop.example and the QuarnixAdmin virtual
-// directory, their pages (fields.asp shows how many fields each collection has), and
-// secret.txt outside every site. Each front end adds its form.asp.
+// directory, their pages (fields.asp shows how many fields each collection has), secret.txt
+// outside every site and, in www, files never sent (.env, .git/config, backups, a database).
+// Each front end adds its form.asp.
 void WriteSites(const quarnix::testing::TempFolder& folder);
 
 // The routing, error and bad-path table, a page's session kept by its cookie, and a body over
 // the server's 4096-byte limit, all through the server answering on 127.0.0.1:`port`.
 void ExpectRoutesSessionsAndLimits(int port);
+
+// A page that hands the visitor's text to Response.Redirect or to its error adds no header to
+// the answer and no line to the server's log (`log_name` in `folder`): CR LF is refused in the
+// header and escaped in the log.
+void ExpectHeadersAndLogLinesCannotBeForged(int port, const quarnix::testing::TempFolder& folder,
+                                            const std::string& log_name);
 
 // The status line a client sending the raw bytes `request` gets back ("" when the server
 // closed without one).

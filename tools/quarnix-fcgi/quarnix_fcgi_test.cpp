@@ -97,6 +97,10 @@ TEST_F(QuarnixFcgiTest, InputOverItsLimitsIsRefused) {
   page_server::testing::ExpectInputLimitsHeld(port_, true);
 }
 
+TEST_F(QuarnixFcgiTest, NoPageForgesAHeaderOrALogLine) {
+  page_server::testing::ExpectHeadersAndLogLinesCannotBeForged(port_, folder_, "fcgi.log");
+}
+
 TEST_F(QuarnixFcgiTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
 }

@@ -71,6 +71,11 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
         return "--max-cookies needs a number from 1 to 100000";
       }
       command->server.input_limits.max_cookies = static_cast<std::size_t>(number);
+    } else if (option == "--session-share") {
+      if (!ParseNumber(value, 1, 100, &number)) {
+        return "--session-share needs a percentage from 1 to 100";
+      }
+      command->server.session_share_percent = static_cast<int>(number);
     } else if (option == "--user") {
       if (value.empty()) return "--user needs a user name";
       command->user = value;

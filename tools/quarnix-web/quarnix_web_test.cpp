@@ -72,6 +72,12 @@ TEST_F(QuarnixWebTest, ServesSitesPagesSessionsFormsAndFiles) {
   EXPECT_NE(folder_.ReadFile("server.log").find("fail.asp:1: Error: inside"), std::string::npos);
 }
 
+TEST_F(QuarnixWebTest, NoPageForgesAHeaderOrALogLine) {
+  const auto server = Start();
+  page_server::testing::ExpectHeadersAndLogLinesCannotBeForged(server->port(), folder_,
+                                                               "server.log");
+}
+
 TEST_F(QuarnixWebTest, BadInputGetsAClearStatusAndNothingOutsideTheSite) {
   const auto server = Start();
   page_server::testing::ExpectBadRequestsRefused(server->port(), false);
@@ -143,6 +149,8 @@ TEST_F(QuarnixWebTest, UsageErrors) {
                                 "--listen 127.0.0.1:0 --max-input-fields 0",
                                 "--listen 127.0.0.1:0 --max-cookie-bytes x",
                                 "--listen 127.0.0.1:0 --max-cookies -1",
+                                "--listen 127.0.0.1:0 --session-share 0",
+                                "--listen 127.0.0.1:0 --session-share 101",
                                 "--listen 127.0.0.1:0 --bogus 1"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(
