@@ -3,7 +3,9 @@
 // routing by host and virtual directory, sessions, forms, cookies, redirects, static files,
 // errors, bad paths and requests, 50 clients at once with a runaway page among them, 200
 // clients' sessions kept apart, and giving up root.
+#include <grp.h>
 #include <httplib.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +13,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "page_server/testing/front_end_checks.h"
 #include "platform/testing/front_ends.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
+#include "platform/testing/raw_connection.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 
@@ -102,6 +106,24 @@ TEST_F(QuarnixFcgiTest, FiftyClientsAtOnceWithARunawayPage) {
   EXPECT_EQ(responder_->Stop(), 0);
 }
 
+// Connections that send the responder one byte each and then nothing hold no worker: requests
+// through nginx are answered beside 200 of them.
+TEST_F(QuarnixFcgiTest, OneByteConnectionsDoNotStopRequests) {
+  std::vector<std::unique_ptr<testing::RawConnection>> stalled;
+  for (int i = 0; i < 200; ++i) {
+    stalled.push_back(std::make_unique<testing::RawConnection>(responder_port_));
+    ASSERT_TRUE(stalled.back()->connected());
+    stalled.back()->Send("\x01");
+  }
+  httplib::Client client("127.0.0.1", port_);
+  client.set_read_timeout(12, 0);
+  for (int i = 0; i < 5; ++i) {
+    const auto response = client.Get("/hello.asp");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->body, "hello");
+  }
+}
+
 TEST_F(QuarnixFcgiTest, RefusesToKeepRunningAsRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can be given up";
   page_server::testing::ExpectRefusesToStayRoot(folder_, "bin/quarnix-fcgi");
@@ -136,6 +158,51 @@ TEST_F(ApacheFrontTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
 }
 
+// On a Unix socket the responder serves nginx through a socket only its user and group can use
+// (mode 0660, the group given, by default the web server's), and ends a connection whose
+// request does not arrive in time.
+TEST(QuarnixFcgiSocketTest, ServesNginxOnAUnixSocketOfMode0660) {
+  testing::TempFolder folder;
+  chmod(folder.path().c_str(), 0755);
+  page_server::testing::WriteSites(folder);
+  const gid_t group = getpwnam("nobody")->pw_gid;
+  const std::string socket = folder.Join("fcgi.sock");
+  const std::vector<std::string> responder = {InstalledPath("bin/quarnix-fcgi"),
+                                              "--installation", folder.Join("install"),
+                                              "--request-line-timeout", "1",
+                                              "--header-timeout", "2"};
+  std::vector<std::string> arguments = responder;
+  arguments.insert(arguments.end(), {"--listen", socket, "--socket-group", getgrgid(group)->gr_name});
+  ServerProcess server(arguments, folder.Join("fcgi.log"), testing::UnixSocket{socket});
+  struct stat status {};
+  ASSERT_EQ(lstat(socket.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISSOCK(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0660u);
+  EXPECT_EQ(status.st_gid, group);
+
+  testing::RawConnection stalled(socket);
+  ASSERT_TRUE(stalled.connected());
+  stalled.Send("\x01");
+  const auto nginx = testing::StartNginxFront(folder.Join("nginx"), socket);
+  httplib::Client client("127.0.0.1", nginx->port());
+  client.set_read_timeout(12, 0);
+  const auto response = client.Get("/hello.asp");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, "hello");
+  // Far past the deadline, however slowly the machine runs.
+  EXPECT_TRUE(stalled.ClosedWithin(30000));
+
+  // Without --socket-group: the web server's group when root can give it, else its own.
+  const std::string other_socket = folder.Join("default.sock");
+  arguments = responder;
+  arguments.insert(arguments.end(), {"--listen", other_socket});
+  ServerProcess by_default(arguments, folder.Join("default.log"), testing::UnixSocket{other_socket});
+  ASSERT_EQ(lstat(other_socket.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0660u);
+  const struct group* web = getgrnam("www-data");
+  EXPECT_EQ(status.st_gid, web != nullptr && geteuid() == 0 ? web->gr_gid : getegid());
+}
+
 // --help answers with quarnix-web's usage, which it shares, and serves nothing.
 TEST(QuarnixFcgiCommandTest, HelpShowsTheUsage) {
   testing::TempFolder folder;
@@ -145,6 +212,8 @@ TEST(QuarnixFcgiCommandTest, HelpShowsTheUsage) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_NE(outcome.out.find("quarnix-fcgi takes the options of quarnix-web"), std::string::npos);
   EXPECT_NE(outcome.out.find("--max-sessions N"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("--socket-group NAME"), std::string::npos);
+  EXPECT_NE(outcome.out.find("/run/quarnix/quarnix-fcgi.sock (mode 0660)"), std::string::npos);
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "page_server/testing/front_end_checks.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
+#include "platform/testing/raw_connection.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 
@@ -89,6 +94,168 @@ TEST_F(QuarnixWebTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   EXPECT_EQ(server->Stop(), 0);
 }
 
+// Connections that send a request a header line at a time, one line a second: they hold
+// connections only, and a normal client beside 200 of them is answered. (A server whose
+// workers each wait on one connection answers nobody while they last.)
+TEST_F(QuarnixWebTest, TwoHundredSlowClientsLeaveOthersServed) {
+  const auto server = Start();
+  std::vector<std::unique_ptr<testing::RawConnection>> slow;
+  for (int i = 0; i < 200; ++i) {
+    slow.push_back(std::make_unique<testing::RawConnection>(server->port()));
+    ASSERT_TRUE(slow.back()->connected());
+    slow.back()->Send("GET /hello.asp HTTP/1.1\r\nHost: localhost\r\n");
+  }
+  std::atomic<bool> done = false;
+  std::thread trickle([&] {
+    for (int line = 0; !done && line < 15; ++line) {
+      for (auto& connection : slow) connection->Send("X-Slow: " + std::to_string(line) + "\r\n");
+      for (int tick = 0; !done && tick < 10; ++tick) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+  });
+  httplib::Client client("127.0.0.1", server->port());
+  client.set_read_timeout(12, 0);
+  const auto served = client.Get("/hello.asp");
+  const auto again = client.Get("/style.css");
+  done = true;
+  trickle.join();
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->body, "hello");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body, "p{}");
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+// Each part of a request has a deadline for the whole of it: trickling a byte now and then
+// does not keep a connection open, and a started request is told 408.
+TEST_F(QuarnixWebTest, SlowRequestsEndAtTheirDeadlines) {
+  const auto server = Start({"--request-line-timeout", "1", "--header-timeout", "2",
+                             "--body-timeout", "2", "--keep-alive-timeout", "1"});
+  const struct {
+    const char* name;
+    std::string start;
+    const char* trickle;   // sent every 300 ms, or nullptr
+    const char* answer;    // how the last answer starts ("" for none)
+  } cases[] = {
+      {"silent", "", nullptr, ""},
+      {"request line", "G", "E", "HTTP/1.1 408"},
+      {"headers", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n", "X-A: 1\r\n", "HTTP/1.1 408"},
+      {"body",
+       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Length: 1000\r\n"
+       "Content-Type: application/x-www-form-urlencoded\r\n\r\n",
+       "a", "HTTP/1.1 408"},
+      {"kept open after an answer", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n\r\n", nullptr,
+       "HTTP/1.1 200"},
+  };
+  std::vector<std::thread> clients;
+  for (const auto& c : cases) {
+    clients.emplace_back([&c, &server] {
+      SCOPED_TRACE(c.name);
+      testing::RawConnection connection(server->port());
+      ASSERT_TRUE(connection.connected());
+      connection.Send(c.start);
+      std::string answer;
+      bool closed = false;
+      // Well past every deadline, however slowly the machine runs.
+      for (int round = 0; round < 100 && !closed; ++round) {
+        if (c.trickle != nullptr) connection.Send(c.trickle);
+        answer += connection.Read(300, &closed);
+      }
+      EXPECT_TRUE(closed);
+      EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer.substr(0, 200);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+}
+
+// Heads over a limit are refused while they arrive: the answer comes long before a client
+// sending far more has sent it all, so the server never holds more than the limit.
+TEST_F(QuarnixWebTest, OversizedHeadsAreRefusedEarly) {
+  const auto server = Start();
+  std::string many_headers;
+  for (int i = 0; i < 101; ++i) many_headers += "X-H" + std::to_string(i) + ": 1\r\n";
+  std::string large_headers;
+  for (int i = 0; i < 5; ++i) large_headers += "X-L" + std::to_string(i) + ": " + std::string(7000, 'a') + "\r\n";
+  const std::string endless_line = "X-Endless: " + std::string(64 * 1024, 'e');
+  std::string endless_headers;
+  for (int i = 0; i < 4096; ++i) endless_headers += "X-E: 1234567890\r\n";
+  const struct {
+    const char* name;
+    std::string head;
+    std::string repeated;  // sent again and again after the head, up to 64 MiB
+    const char* status;
+  } cases[] = {
+      {"101 headers", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n" + many_headers + "\r\n", "",
+       "HTTP/1.1 431"},
+      {"headers over 32 KiB", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n" + large_headers + "\r\n",
+       "", "HTTP/1.1 431"},
+      {"request line over 8 KiB", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", "",
+       "HTTP/1.1 414"},
+      {"endless header lines", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n", endless_headers,
+       "HTTP/1.1 431"},
+      {"endless header line", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n", endless_line,
+       "HTTP/1.1 431"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RawConnection connection(server->port());
+    ASSERT_TRUE(connection.connected());
+    std::size_t sent = c.head.size();
+    std::string answer;
+    bool open = connection.Send(c.head);
+    while (open && !c.repeated.empty() && sent < (64u << 20) && answer.empty()) {
+      open = connection.Send(c.repeated);
+      sent += c.repeated.size();
+      answer = connection.Read(0);
+    }
+    answer += connection.Read(10000);
+    EXPECT_EQ(answer.rfind(c.status, 0), 0u) << answer.substr(0, 200);
+    if (!c.repeated.empty()) EXPECT_LT(sent, 16u << 20);  // the rest was never wanted
+  }
+  // The server is none the worse for it.
+  httplib::Client client("127.0.0.1", server->port());
+  const auto hello = client.Get("/hello.asp");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->body, "hello");
+}
+
+// Requests sent at once on one connection are answered one by one, in the order sent.
+TEST_F(QuarnixWebTest, PipelinedRequestsAreAnsweredInOrder) {
+  const auto server = Start();
+  testing::RawConnection connection(server->port());
+  ASSERT_TRUE(connection.connected());
+  connection.Send(
+      "GET /hello.asp HTTP/1.1\r\nHost: a\r\n\r\n"
+      "GET /missing.asp HTTP/1.1\r\nHost: a\r\n\r\n"
+      "POST /form.asp HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 6\r\n\r\nname=x"
+      "GET /style.css HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+  std::string answers;
+  bool closed = false;
+  for (int round = 0; round < 30 && !closed; ++round) answers += connection.Read(1000, &closed);
+  EXPECT_TRUE(closed);
+  std::vector<std::string> statuses;
+  std::vector<std::string> bodies;
+  for (std::size_t at = 0; at < answers.size();) {
+    const std::size_t head_end = answers.find("\r\n\r\n", at);
+    ASSERT_NE(head_end, std::string::npos);
+    const std::string head = answers.substr(at, head_end - at);
+    const std::size_t length_at = head.find("Content-Length: ");
+    ASSERT_NE(length_at, std::string::npos);
+    const std::size_t length = std::stoul(head.substr(length_at + 16));
+    statuses.push_back(head.substr(0, 12));
+    bodies.push_back(answers.substr(head_end + 4, length));
+    at = head_end + 4 + length;
+  }
+  EXPECT_EQ(statuses, (std::vector<std::string>{"HTTP/1.1 200", "HTTP/1.1 404", "HTTP/1.1 200",
+                                                 "HTTP/1.1 200"}));
+  ASSERT_EQ(bodies.size(), 4u);
+  EXPECT_EQ(bodies[0], "hello");
+  EXPECT_EQ(bodies[2], "x|");
+  EXPECT_EQ(bodies[3], "p{}");
+}
+
 TEST_F(QuarnixWebTest, MaxSessionsCapsNewVisitors) {
   const auto server = Start({"--max-sessions", "1"});
   httplib::Client client("127.0.0.1", server->port());
@@ -118,7 +285,11 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
 TEST_F(QuarnixWebTest, UsageErrors) {
   for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
                                 "--listen 127.0.0.1:0 --max-sessions 0",
-                                "--listen 127.0.0.1:0 --bogus 1"}) {
+                                "--listen 127.0.0.1:0 --bogus 1",
+                                "--listen 127.0.0.1:0 --header-timeout 0",
+                                "--listen 127.0.0.1:0 --max-header-size 10",
+                                "--listen 127.0.0.1:0 --max-connections x",
+                                "--listen /run/x.sock"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(
         folder_, testing::ShellQuote(InstalledPath("bin/quarnix-web")) + " " + arguments);
@@ -135,6 +306,13 @@ TEST_F(QuarnixWebTest, HelpShowsTheUsage) {
   EXPECT_NE(outcome.out.find("usage: quarnix-web"), std::string::npos);
   EXPECT_NE(outcome.out.find("at most N sessions live at\nonce (default 50000)"), std::string::npos)
       << outcome.out;
+  for (const char* limit : {"--max-connections N         open connections at once (default 1024)",
+                            "--max-headers N             header lines, else 431 (default 100)",
+                            "--header-timeout S", "--body-timeout S", "--request-line-timeout S",
+                            "--send-timeout S", "--keep-alive-timeout S", "--max-header-line",
+                            "--max-header-size BYTES"}) {
+    EXPECT_NE(outcome.out.find(limit), std::string::npos) << limit;
+  }
 }
 
 }  // namespace
