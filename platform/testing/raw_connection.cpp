@@ -61,7 +61,8 @@ std::string RawConnection::Read(int milliseconds, bool* closed) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           until - std::chrono::steady_clock::now()).count();
     pollfd ready = {fd_, POLLIN, 0};
-    if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) <= 0) break;
+    // At least one look, so that 0 milliseconds takes what is there already.
+    if (poll(&ready, 1, left > 0 ? static_cast<int>(left) : 0) <= 0) break;
     char buffer[65536];
     const ssize_t count = recv(fd_, buffer, sizeof buffer, 0);
     if (count <= 0) {
