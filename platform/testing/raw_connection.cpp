@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -53,18 +54,18 @@ bool RawConnection::Send(std::string_view bytes) {
   return fd_ >= 0;
 }
 
-std::string RawConnection::Read(int milliseconds, bool* closed) {
+std::string RawConnection::Read(int milliseconds, bool* closed, std::size_t at_most) {
   std::string got;
   if (closed != nullptr) *closed = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (fd_ >= 0) {
+  while (fd_ >= 0 && got.size() < at_most) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           until - std::chrono::steady_clock::now()).count();
     pollfd ready = {fd_, POLLIN, 0};
     // At least one look, so that 0 milliseconds takes what is there already.
     if (poll(&ready, 1, left > 0 ? static_cast<int>(left) : 0) <= 0) break;
     char buffer[65536];
-    const ssize_t count = recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t count = recv(fd_, buffer, std::min(sizeof buffer, at_most - got.size()), 0);
     if (count <= 0) {
       if (closed != nullptr) *closed = true;
       break;

@@ -18,9 +18,10 @@ class RawConnection {
   bool connected() const { return fd_ >= 0; }
   // False once the server has closed or reset the connection.
   bool Send(std::string_view bytes);
-  // What arrives within `milliseconds` (less if the server closes first); *closed (if given)
-  // tells whether it closed.
-  std::string Read(int milliseconds, bool* closed = nullptr);
+  // What arrives within `milliseconds`, up to `at_most` bytes (less if the server closes
+  // first); *closed (if given) tells whether it closed.
+  std::string Read(int milliseconds, bool* closed = nullptr,
+                   std::size_t at_most = std::string::npos);
   // Whether the server has closed the connection (what it sent before is dropped), waiting up
   // to `milliseconds`.
   bool ClosedWithin(int milliseconds);

@@ -20,6 +20,7 @@
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/raw_connection.h"
+#include "platform/testing/slow_clients.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 
@@ -124,6 +125,22 @@ TEST_F(QuarnixFcgiTest, OneByteConnectionsDoNotStopRequests) {
   }
 }
 
+// Behind nginx as well: a client is served beside 200 that trickle their heads, and requests
+// sent at once on one connection are answered in order.
+TEST_F(QuarnixFcgiTest, SlowAndPipeliningClientsThroughNginx) {
+  EXPECT_EQ(testing::BodyBesideTricklingClients(port_, 200, "/hello.asp"), "hello");
+  const std::vector<testing::PlainAnswer> answers = testing::PipelinedAnswers(
+      port_,
+      "GET /hello.asp HTTP/1.1\r\nHost: a\r\n\r\n"
+      "POST /form.asp HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 6\r\n\r\nname=x"
+      "GET /style.css HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0].body, "hello");
+  EXPECT_EQ(answers[1].body, "x||");
+  EXPECT_EQ(answers[2].body, "p{}");
+}
+
 TEST_F(QuarnixFcgiTest, RefusesToKeepRunningAsRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can be given up";
   page_server::testing::ExpectRefusesToStayRoot(folder_, "bin/quarnix-fcgi");
@@ -191,6 +208,14 @@ TEST(QuarnixFcgiSocketTest, ServesNginxOnAUnixSocketOfMode0660) {
   EXPECT_EQ(response->body, "hello");
   // Far past the deadline, however slowly the machine runs.
   EXPECT_TRUE(stalled.ClosedWithin(30000));
+  if (testing::ApacheInstalled()) {
+    const auto apache = testing::StartApacheFront(folder.Join("apache"), socket);
+    httplib::Client through_apache("127.0.0.1", apache->port());
+    through_apache.set_read_timeout(12, 0);
+    const auto answer = through_apache.Get("/hello.asp");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "hello");
+  }
 
   // Without --socket-group: the web server's group when root can give it, else its own.
   const std::string other_socket = folder.Join("default.sock");

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <thread>
@@ -17,6 +17,7 @@
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/raw_connection.h"
+#include "platform/testing/slow_clients.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 
@@ -96,34 +97,11 @@ TEST_F(QuarnixWebTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
 
 // Connections that send a request a header line at a time, one line a second: they hold
 // connections only, and a normal client beside 200 of them is answered. (A server whose
-// workers each wait on one connection answers nobody while they last.)
+// workers each wait on one connection answers nobody while they last.) SIGTERM still stops
+// the server at once.
 TEST_F(QuarnixWebTest, TwoHundredSlowClientsLeaveOthersServed) {
   const auto server = Start();
-  std::vector<std::unique_ptr<testing::RawConnection>> slow;
-  for (int i = 0; i < 200; ++i) {
-    slow.push_back(std::make_unique<testing::RawConnection>(server->port()));
-    ASSERT_TRUE(slow.back()->connected());
-    slow.back()->Send("GET /hello.asp HTTP/1.1\r\nHost: localhost\r\n");
-  }
-  std::atomic<bool> done = false;
-  std::thread trickle([&] {
-    for (int line = 0; !done && line < 15; ++line) {
-      for (auto& connection : slow) connection->Send("X-Slow: " + std::to_string(line) + "\r\n");
-      for (int tick = 0; !done && tick < 10; ++tick) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
-  });
-  httplib::Client client("127.0.0.1", server->port());
-  client.set_read_timeout(12, 0);
-  const auto served = client.Get("/hello.asp");
-  const auto again = client.Get("/style.css");
-  done = true;
-  trickle.join();
-  ASSERT_TRUE(served);
-  EXPECT_EQ(served->body, "hello");
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->body, "p{}");
+  EXPECT_EQ(testing::BodyBesideTricklingClients(server->port(), 200, "/hello.asp"), "hello");
   EXPECT_EQ(server->Stop(), 0);
 }
 
@@ -223,37 +201,63 @@ TEST_F(QuarnixWebTest, OversizedHeadsAreRefusedEarly) {
 // Requests sent at once on one connection are answered one by one, in the order sent.
 TEST_F(QuarnixWebTest, PipelinedRequestsAreAnsweredInOrder) {
   const auto server = Start();
-  testing::RawConnection connection(server->port());
-  ASSERT_TRUE(connection.connected());
-  connection.Send(
+  const std::vector<testing::PlainAnswer> answers = testing::PipelinedAnswers(
+      server->port(),
       "GET /hello.asp HTTP/1.1\r\nHost: a\r\n\r\n"
       "GET /missing.asp HTTP/1.1\r\nHost: a\r\n\r\n"
       "POST /form.asp HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n"
       "Content-Length: 6\r\n\r\nname=x"
       "GET /style.css HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
-  std::string answers;
-  bool closed = false;
-  for (int round = 0; round < 30 && !closed; ++round) answers += connection.Read(1000, &closed);
-  EXPECT_TRUE(closed);
-  std::vector<std::string> statuses;
-  std::vector<std::string> bodies;
-  for (std::size_t at = 0; at < answers.size();) {
-    const std::size_t head_end = answers.find("\r\n\r\n", at);
-    ASSERT_NE(head_end, std::string::npos);
-    const std::string head = answers.substr(at, head_end - at);
-    const std::size_t length_at = head.find("Content-Length: ");
-    ASSERT_NE(length_at, std::string::npos);
-    const std::size_t length = std::stoul(head.substr(length_at + 16));
-    statuses.push_back(head.substr(0, 12));
-    bodies.push_back(answers.substr(head_end + 4, length));
-    at = head_end + 4 + length;
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0].status_line, "HTTP/1.1 200 OK");
+  EXPECT_EQ(answers[0].body, "hello");
+  EXPECT_EQ(answers[1].status_line.substr(0, 12), "HTTP/1.1 404");
+  EXPECT_EQ(answers[2].body, "x|");
+  EXPECT_EQ(answers[3].body, "p{}");
+}
+
+// Past --max-connections a new connection is closed at once; once the others go, the next
+// client is served.
+TEST_F(QuarnixWebTest, MaxConnectionsBoundsOpenConnections) {
+  const auto server = Start({"--max-connections", "5"});
+  {
+    std::vector<std::unique_ptr<testing::RawConnection>> held;
+    for (int i = 0; i < 5; ++i) {
+      held.push_back(std::make_unique<testing::RawConnection>(server->port()));
+      held.back()->Send("GET /hello.asp HTTP/1.1\r\n");
+    }
+    // Connections are accepted in the order they came: the sixth is the one turned away.
+    testing::RawConnection one_more(server->port());
+    EXPECT_TRUE(one_more.ClosedWithin(30000));
   }
-  EXPECT_EQ(statuses, (std::vector<std::string>{"HTTP/1.1 200", "HTTP/1.1 404", "HTTP/1.1 200",
-                                                 "HTTP/1.1 200"}));
-  ASSERT_EQ(bodies.size(), 4u);
-  EXPECT_EQ(bodies[0], "hello");
-  EXPECT_EQ(bodies[2], "x|");
-  EXPECT_EQ(bodies[3], "p{}");
+  httplib::Client client("127.0.0.1", server->port());
+  client.set_read_timeout(30, 0);
+  const auto hello = client.Get("/hello.asp");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->body, "hello");
+}
+
+// An answer has --send-timeout seconds to be taken: a client reading it slowly is cut off
+// before it has all of it, holding neither a worker nor the connection.
+TEST_F(QuarnixWebTest, SlowReadersAreCutOffAtTheSendTimeout) {
+  constexpr std::size_t kLarge = 32 << 20;
+  folder_.WriteFile("www/large.css", std::string(kLarge, 'x'));
+  const auto server = Start({"--send-timeout", "2"});
+  testing::RawConnection reader(server->port());
+  reader.Send("GET /large.css HTTP/1.1\r\nHost: a\r\n\r\n");
+  std::size_t received = 0;
+  bool closed = false;
+  // At most 64 KiB every 50 ms: the whole answer would take far longer than the deadline.
+  for (int round = 0; round < 1200 && !closed; ++round) {
+    received += reader.Read(50, &closed, 64 * 1024).size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_LT(received, kLarge);
+  httplib::Client client("127.0.0.1", server->port());
+  const auto hello = client.Get("/hello.asp");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->body, "hello");
 }
 
 TEST_F(QuarnixWebTest, MaxSessionsCapsNewVisitors) {
