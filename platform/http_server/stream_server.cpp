@@ -249,7 +249,7 @@ class StreamServer::Loop {
   }
 
   void Accept() {
-    while (true) {
+    while (!server_.stopping_) {
       sockaddr_storage peer{};
       socklen_t size = sizeof peer;
       const int fd = accept4(server_.listen_fd_, reinterpret_cast<sockaddr*>(&peer), &size,
@@ -338,7 +338,8 @@ class StreamServer::Loop {
         Close(id);
         return;
     }
-    Interest(id, connection);
+    // Sending may have ended the connection.
+    if (connections_.count(id) != 0) Interest(id, connection);
   }
 
   // A new phase starts its deadline: the headers' counts from the request's first byte.

@@ -230,9 +230,14 @@ TEST_F(QuarnixWebTest, MaxConnectionsBoundsOpenConnections) {
     testing::RawConnection one_more(server->port());
     EXPECT_TRUE(one_more.ClosedWithin(30000));
   }
+  // The server learns of the closed ones as it reads them: a client may be turned away until
+  // then, so it tries again for a while.
   httplib::Client client("127.0.0.1", server->port());
-  client.set_read_timeout(30, 0);
-  const auto hello = client.Get("/hello.asp");
+  httplib::Result hello = client.Get("/hello.asp");
+  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    hello = client.Get("/hello.asp");
+  }
   ASSERT_TRUE(hello);
   EXPECT_EQ(hello->body, "hello");
 }
