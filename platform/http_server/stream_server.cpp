@@ -317,7 +317,8 @@ class StreamServer::Loop {
         break;
       case StreamStep::kRequest: {
         connection.state = State::kInWorker;
-        step.request.remote_addr = connection.remote_addr;
+        // A FastCGI front end names the visitor's address itself.
+        if (step.request.remote_addr.empty()) step.request.remote_addr = connection.remote_addr;
         {
           std::lock_guard lock(mutex_);
           jobs_.push_back({id, std::move(step.request)});

@@ -182,6 +182,7 @@ TEST(QuarnixFcgiSocketTest, ServesNginxOnAUnixSocketOfMode0660) {
   testing::TempFolder folder;
   chmod(folder.path().c_str(), 0755);
   page_server::testing::WriteSites(folder);
+  folder.WriteFile("www/address.asp", "<%= Request.ServerVariables('REMOTE_ADDR') %>");
   const gid_t group = getpwnam("nobody")->pw_gid;
   const std::string socket = folder.Join("fcgi.sock");
   const std::vector<std::string> responder = {InstalledPath("bin/quarnix-fcgi"),
@@ -206,6 +207,10 @@ TEST(QuarnixFcgiSocketTest, ServesNginxOnAUnixSocketOfMode0660) {
   const auto response = client.Get("/hello.asp");
   ASSERT_TRUE(response);
   EXPECT_EQ(response->body, "hello");
+  // The visitor's address is the one nginx names, not the socket's (which has none).
+  const auto address = client.Get("/address.asp");
+  ASSERT_TRUE(address);
+  EXPECT_EQ(address->body, "127.0.0.1");
   // Far past the deadline, however slowly the machine runs.
   EXPECT_TRUE(stalled.ClosedWithin(30000));
   if (testing::ApacheInstalled()) {
