@@ -13,22 +13,10 @@
 
 #include "platform/http_server/connection_limits.h"
 #include "platform/http_server/http_exchange.h"
+#include "platform/http_server/listening_socket.h"
 #include "platform/http_server/stream_protocol.h"
 
 namespace quarnix::platform {
-
-struct ListenerSettings {
-  // An IP address with `port` (0: a free port), or the absolute path of a Unix socket, which
-  // is made afresh with mode 0660 and group `socket_group` ("": www-data when that group
-  // exists and the process may give it, else the process's own).
-  std::string address = "127.0.0.1";
-  int port = 0;
-  std::string socket_group;
-  ConnectionLimits limits;
-};
-
-// Queued connections the kernel holds before the loop accepts them (as nginx's default).
-inline constexpr int kListenBacklog = 511;
 
 class StreamServer {
  public:

@@ -19,8 +19,8 @@
 namespace {
 
 constexpr char kSameOptions[] =
-    "quarnix-fcgi takes the options of quarnix-web; --listen is the FastCGI socket (see its\n"
-    "end).\n";
+    "quarnix-fcgi takes the options of quarnix-web; --listen is the FastCGI socket (see the\n"
+    "last lines).\n";
 
 int Fail(const std::string& message) {
   std::cerr << "quarnix-fcgi: " << message << "\n";
