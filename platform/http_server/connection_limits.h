@@ -9,7 +9,9 @@ namespace quarnix::platform {
 
 struct ConnectionLimits {
   int workers = 8;                     // threads running pages, for complete requests only
-  std::size_t max_connections = 1024;  // open connections; one more is closed at once
+  // Open connections; one more is closed at once. The descriptor limit is raised to fit them
+  // beside 256 for pages, or else they are fewer.
+  std::size_t max_connections = 1024;
   std::size_t max_body_bytes = 1024 * 1024;
   std::size_t max_header_line_bytes = 8192;  // the request line (else 414) and each header line
   std::size_t max_header_bytes = 32 * 1024;  // request line and headers together (else 431)

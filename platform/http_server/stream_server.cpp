@@ -7,11 +7,13 @@
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -42,6 +44,27 @@ constexpr std::uint64_t kWakeTag = 2;
 constexpr std::uint64_t kSignalTag = 3;
 constexpr std::uint64_t kFirstConnection = 16;
 
+// Descriptors kept for what pages open (files, sockets, databases) beside the connections.
+constexpr rlim_t kDescriptorsForPages = 256;
+
+// How many connections may be open: `wanted`, with the descriptor limit raised as far as the
+// system lets, else as many as leave pages their share. Connections never starve pages of
+// descriptors.
+std::size_t ConnectionsThatFit(std::size_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+  const rlim_t needed = static_cast<rlim_t>(wanted) + kDescriptorsForPages;
+  if (limit.rlim_cur < needed) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur >= needed) return wanted;
+  return limit.rlim_cur > 2 * kDescriptorsForPages
+             ? static_cast<std::size_t>(limit.rlim_cur - kDescriptorsForPages)
+             : static_cast<std::size_t>(limit.rlim_cur / 2);
+}
+
 std::string PeerAddress(const sockaddr_storage& peer) {
   char text[INET6_ADDRSTRLEN] = "";
   if (peer.ss_family == AF_INET) {
@@ -59,7 +82,10 @@ std::string PeerAddress(const sockaddr_storage& peer) {
 class StreamServer::Loop {
  public:
   Loop(StreamServer& server, int signal_fd)
-      : server_(server), limits_(server.settings_.limits), signal_fd_(signal_fd) {
+      : server_(server),
+        limits_(server.settings_.limits),
+        max_connections_(ConnectionsThatFit(limits_.max_connections)),
+        signal_fd_(signal_fd) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     Watch(server_.listen_fd_, kListenTag, EPOLLIN);
     Watch(server_.wake_fd_, kWakeTag, EPOLLIN);
@@ -169,7 +195,7 @@ class StreamServer::Loop {
         }
         return;
       }
-      if (connections_.size() >= limits_.max_connections) {
+      if (connections_.size() >= max_connections_) {
         close(fd);
         continue;
       }
@@ -432,6 +458,7 @@ class StreamServer::Loop {
 
   StreamServer& server_;
   const ConnectionLimits& limits_;
+  const std::size_t max_connections_;
   int signal_fd_;
   int epoll_ = -1;
   std::uint64_t next_id_ = kFirstConnection;

@@ -242,6 +242,34 @@ TEST_F(QuarnixWebTest, MaxConnectionsBoundsOpenConnections) {
   EXPECT_EQ(hello->body, "hello");
 }
 
+// Connections never take the descriptors pages need: under a limit of 600 descriptors the
+// server keeps 256 for pages and turns away connections beyond the rest, whatever
+// --max-connections asks; the pages still run.
+TEST_F(QuarnixWebTest, ConnectionsLeavePagesTheirDescriptors) {
+  ServerProcess server({"/bin/sh", "-c", "ulimit -n 600 && exec \"$0\" \"$@\"",
+                        InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
+                        "--installation", folder_.Join("install"), "--max-connections", "1000",
+                        "--request-line-timeout", "120"},
+                       std::vector<std::string>{}, folder_.Join("server.log"));
+  std::vector<std::unique_ptr<testing::RawConnection>> held;
+  for (int i = 0; i < 400; ++i) {
+    held.push_back(std::make_unique<testing::RawConnection>(server.port()));
+    held.back()->Send("G");
+  }
+  // Accepted in the order they came: the last ones are those beyond 600 - 256, turned away
+  // long before their deadline.
+  EXPECT_TRUE(held.back()->ClosedWithin(30000));
+  held.clear();
+  httplib::Client client("127.0.0.1", server.port());
+  httplib::Result hello = client.Get("/hello.asp");
+  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    hello = client.Get("/hello.asp");
+  }
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->body, "hello");
+}
+
 // An answer has --send-timeout seconds to be taken: a client reading it slowly is cut off
 // before it has all of it, holding neither a worker nor the connection.
 TEST_F(QuarnixWebTest, SlowReadersAreCutOffAtTheSendTimeout) {
