@@ -188,10 +188,8 @@ void ExpectBadRequestsRefused(int port, bool behind_front_end) {
        "\r\nContent-Length: 100000\r\n\r\nabc",
        "HTTP/1.1 413", ""},
       {"malformed request line", "NONSENSE\r\n\r\n", "HTTP/1.1 400", nullptr},
-      // quarnix-web's listener passes over the line (the request's framing is untouched); a
-      // front end refuses the request.
       {"header without a colon", "GET /missing.asp HTTP/1.1\r\nHost: a\r\nno colon\r\n\r\n",
-       "HTTP/1.1 404", "HTTP/1.1 400"},
+       "HTTP/1.1 400", nullptr},
       {"nul byte in the path", std::string(kNulInPath, sizeof kNulInPath - 1), "HTTP/1.1 400",
        nullptr},
       {"length that is no number",
