@@ -5,6 +5,7 @@
 #include "platform/errors/error_codes.h"
 #include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
+#include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
 #include "sentrel/site_folder.h"
 #include "shared/ini_store.h"
@@ -34,7 +35,7 @@ bool ResolvesInside(const std::string& path, const std::string& boundary) {
   const auto resolved_path = platform::ResolveExistingPrefix(path);
   const auto resolved_boundary = platform::ResolveExistingPrefix(boundary);
   return resolved_path && resolved_boundary &&
-         sentrel::FolderOwns(*resolved_boundary, *resolved_path);
+         platform::PathLiesInside(*resolved_path, *resolved_boundary);
 }
 
 }  // namespace
