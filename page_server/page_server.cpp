@@ -2,9 +2,8 @@
 
 #include "page_server/content_types.h"
 #include "page_server/request_target.h"
-#include "platform/file_system/file_system.h"
+#include "platform/file_system/confined_folder.h"
 #include "platform/path/path.h"
-#include "platform/path_resolution/path_resolution.h"
 #include "platform/text/text.h"
 #include "script_host/form_data.h"
 #include "script_host/page_runner.h"
@@ -111,15 +110,11 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     path = platform::JoinPath(path, segment);
     url_path += "/" + segment;
   }
-  bool followed_link = false;
-  const std::optional<std::string> real_path = platform::ResolveExistingPrefix(path, &followed_link);
-  // Without a link on the way to the file, the root (a prefix of its path) is its own resolved
-  // form; with one, it is resolved on its own.
-  const std::optional<std::string> real_root =
-      followed_link ? platform::ResolveExistingPrefix(root) : std::optional<std::string>(root);
+  // Everything served is looked at and read beneath the site's folder, from its descriptor:
+  // a link that leads out of the site is not followed, whenever it appears.
+  platform::ConfinedFolder site;
   platform::FileVersion version;
-  if (!real_root || !real_path || !script_host::LiesInside(*real_path, *real_root) ||
-      platform::VersionOf(path, &version) != 0) {
+  if (site.Open(root) != 0 || site.VersionOf(path, &version) != 0) {
     return StatusResponse(404, "the page or file does not exist");
   }
   if (version.folder) {
@@ -131,7 +126,7 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     std::string index;
     for (const char* name : {"index.asp", "index.htm"}) {
       platform::FileVersion found;
-      if (index.empty() && platform::VersionOf(platform::JoinPath(path, name), &found) == 0 &&
+      if (index.empty() && site.VersionOf(platform::JoinPath(path, name), &found) == 0 &&
           !found.folder) {
         index = name;
         version = found;
@@ -148,7 +143,7 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   if (IsServerOnlyFile(path)) return StatusResponse(404, "the page or file does not exist");
   if (!get) return StatusResponse(405, "a file can only be read with GET");
   HttpResponse response;
-  if (platform::ReadFileBytes(path, &response.body) != 0) {
+  if (site.ReadFile(path, &response.body) != 0) {
     return StatusResponse(403, "the file cannot be read");
   }
   response.content_type = std::string(ContentTypeOf(path));
