@@ -48,13 +48,6 @@ bool EntryIsFolder(const std::string& folder, const dirent& entry) {
   return IsFolder(JoinPath(folder, entry.d_name));
 }
 
-std::string TemporaryNameFor(std::string_view path) {
-  static std::atomic<unsigned> counter{0};
-  return JoinPath(FolderOf(path), "." + std::string(LastComponent(path)) + ".tmp" +
-                                      std::to_string(::getpid()) + "-" +
-                                      std::to_string(counter.fetch_add(1)));
-}
-
 }  // namespace
 
 int FindFiles(std::string_view pattern, std::vector<FoundFile>* found) {
@@ -149,6 +142,20 @@ int MovePath(std::string_view from, std::string_view to) {
   return CodeForMissingOr(errno, from);
 }
 
+int MovePathReplacing(std::string_view from, std::string_view to) {
+  if (PathCalls::Rename(std::string(from), std::string(to), 0) == 0) return kErrorSuccess;
+  if (errno == ENOENT) return PathExists(from) ? kErrorPathNotFound : MissingEntryCode(from);
+  if (errno == EISDIR) return kErrorAccessDenied;
+  return CodeForMissingOr(errno, from);
+}
+
+std::string TemporaryNameBeside(std::string_view path) {
+  static std::atomic<unsigned> counter{0};
+  return JoinPath(FolderOf(path), "." + std::string(LastComponent(path)) + ".tmp" +
+                                      std::to_string(::getpid()) + "-" +
+                                      std::to_string(counter.fetch_add(1)));
+}
+
 int ReadFileBytes(std::string_view path, std::string* content) {
   UniqueFd fd(PathCalls::Open(std::string(path), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return CodeForMissingOr(errno, path);
@@ -173,7 +180,7 @@ int ReplaceFile(std::string_view path, std::string_view content) {
                  ::access(target.c_str(), W_OK) != 0)) {
     return kErrorAccessDenied;
   }
-  const std::string temporary = TemporaryNameFor(path);
+  const std::string temporary = TemporaryNameBeside(path);
   UniqueFd fd(PathCalls::Open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd.valid()) {
     return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : LastErrorCode();
