@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace quarnix::testing {
@@ -20,6 +21,7 @@ FolderFlipper::FolderFlipper(std::string path, std::string link_target, int max_
         break;
       }
       swaps_.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
   });
 }
