@@ -93,6 +93,10 @@ TEST_F(QuarnixFcgiTest, RefusesBadRequests) {
   page_server::testing::ExpectBadRequestsRefused(port_, true);
 }
 
+TEST_F(QuarnixFcgiTest, NothingOfOneSiteReachesAnother) {
+  page_server::testing::ExpectSitesKeptApart(folder_, port_);
+}
+
 TEST_F(QuarnixFcgiTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
 }

@@ -77,6 +77,11 @@ TEST_F(QuarnixWebTest, BadInputGetsAClearStatusAndNothingOutsideTheSite) {
   page_server::testing::ExpectBadRequestsRefused(server->port(), false);
 }
 
+TEST_F(QuarnixWebTest, NothingOfOneSiteReachesAnother) {
+  const auto server = Start();
+  page_server::testing::ExpectSitesKeptApart(folder_, server->port());
+}
+
 TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
   const auto server = Start();
   EXPECT_EQ(page_server::testing::ClientsServedBesideARunawayPage(server->port(), 50), 50);
