@@ -4,6 +4,7 @@
 
 #include "platform/errors/error_codes.h"
 #include "platform/file/file_attributes.h"
+#include "platform/file_system/confined_folder.h"
 #include "platform/file_system/file_system.h"
 #include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
@@ -55,12 +56,22 @@ void RemovalSteps::RemoveExampleFolders(std::string_view name) {
 }
 
 void RemovalSteps::DeleteFolderTree(const std::string& folder, const std::string& boundary) {
-  if (folder != boundary && platform::IsSymbolicLink(folder)) {
-    // The link is the installation's; what it points to is not.
-    if (ResolvesInside(ParentOf(folder), boundary)) platform::RemoveFile(folder);
-    return;
+  // Everything is removed beneath the boundary's descriptor: a folder swapped for a link while
+  // the tree is walked cannot lead the removal out of it.
+  platform::ConfinedFolder confined;
+  if (confined.Open(boundary) != platform::kErrorSuccess) return;
+  {
+    const platform::ConfinementScope scope(&confined);
+    if (folder != boundary && platform::IsSymbolicLink(folder)) {
+      // The link is the installation's; what it points to is not.
+      if (ResolvesInside(ParentOf(folder), boundary)) platform::RemoveFile(folder);
+      return;
+    }
+    if (!ResolvesInside(folder, boundary)) return;
+    RemoveTree(folder);
   }
-  if (ResolvesInside(folder, boundary)) RemoveTree(folder);
+  // The boundary itself is no entry beneath itself: it goes once its content has.
+  if (folder == boundary) platform::RemoveFolder(folder);
 }
 
 void RemovalSteps::RemoveTree(const std::string& folder) {
