@@ -14,6 +14,7 @@
 #include "platform/file_system/path_calls.h"
 #include "platform/file_system/unique_fd.h"
 #include "platform/path/path.h"
+#include "platform/path_resolution/path_resolution.h"
 
 namespace quarnix::platform {
 namespace {
@@ -76,6 +77,13 @@ std::optional<std::string> ConfinedFolder::Below(std::string_view path) const {
   if (path.find('\0') != std::string_view::npos) return std::nullopt;
   std::optional<std::string> below = TextBelow(path, path_);
   if (!below) below = TextBelow(path, real_path_);
+  // Spelled through some other link to the folder (a second name an administrator gave it):
+  // where the path leads now tells the part below. What is then opened is still opened
+  // beneath the folder, so this reading of the links cannot lead out of it.
+  if (!below && !real_path_.empty() && !path.empty() && path.front() == '/') {
+    const std::optional<std::string> resolved = ResolveExistingPrefix(path);
+    if (resolved) below = TextBelow(*resolved, real_path_);
+  }
   return below;
 }
 

@@ -38,8 +38,9 @@ class ConfinedFolder {
   // The folder as given, without trailing slashes.
   const std::string& path() const { return path_; }
 
-  // The text of `path` below the folder ("." for the folder itself); nothing when the text lies
-  // in neither spelling of the folder.
+  // The text of `path` below the folder ("." for the folder itself), from the folder's path as
+  // given, as found when it was opened, or else from where `path` leads now through links;
+  // nothing when it lies in none of them.
   std::optional<std::string> Below(std::string_view path) const;
 
   // Opens the absolute `path` beneath the folder as open(2) would with `flags` and `mode`

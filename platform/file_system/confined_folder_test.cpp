@@ -76,6 +76,13 @@ TEST_F(ConfinedFolderTest, TakesTheFolderAsGivenOrAsFound) {
   EXPECT_EQ(content, "site b");
   EXPECT_EQ(through_alias.Below(Path("alias")), ".");
   EXPECT_EQ(through_alias.Below(Path("other/secret.txt")), std::nullopt);
+  // Spelled through yet another name of the folder, or through a name of the folder beside.
+  fs::create_directory_symlink("site", Path("second_alias"));
+  fs::create_directory_symlink("other", Path("other_alias"));
+  EXPECT_EQ(site_.ReadFile(Path("second_alias/sub/b.txt"), &content), kErrorSuccess);
+  EXPECT_EQ(content, "site b");
+  EXPECT_EQ(site_.ReadFile(Path("other_alias/secret.txt"), &content), kErrorAccessDenied);
+  EXPECT_EQ(site_.ReadFile(Path("second_alias/out_link/secret.txt"), &content), kErrorAccessDenied);
 
   ConfinedFolder missing;
   EXPECT_EQ(missing.Open(Path("nowhere")), kErrorPathNotFound);
