@@ -4,10 +4,10 @@
 
 #include "page_server/content_types.h"
 #include "page_server/request_target.h"
+#include "platform/file_system/confined_folder.h"
 #include "platform/file_system/file_system.h"
 #include "platform/http/web_input.h"
 #include "platform/path/path.h"
-#include "platform/path_resolution/path_resolution.h"
 #include "platform/text/text.h"
 #include "script_host/page_runner.h"
 #include "script_host/server_object.h"
@@ -122,15 +122,11 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     url_path += "/" + segment;
     escaped_url_path += "/" + platform::Escape(segment, platform::WebText::kPathSegment);
   }
-  bool followed_link = false;
-  const std::optional<std::string> real_path = platform::ResolveExistingPrefix(path, &followed_link);
-  // Without a link on the way to the file, the root (a prefix of its path) is its own resolved
-  // form; with one, it is resolved on its own.
-  const std::optional<std::string> real_root =
-      followed_link ? platform::ResolveExistingPrefix(root) : std::optional<std::string>(root);
+  // Everything served is looked at and read beneath the site's folder, from its descriptor:
+  // a link that leads out of the site is not followed, whenever it appears.
+  platform::ConfinedFolder site;
   platform::FileVersion version;
-  if (!real_root || !real_path || !script_host::LiesInside(*real_path, *real_root) ||
-      platform::VersionOf(path, &version) != 0) {
+  if (site.Open(root) != 0 || site.VersionOf(path, &version) != 0) {
     return StatusResponse(404, "the page or file does not exist");
   }
   if (version.folder) {
@@ -142,7 +138,7 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     std::string index;
     for (const char* name : {"index.asp", "index.htm"}) {
       platform::FileVersion found;
-      if (index.empty() && platform::VersionOf(platform::JoinPath(path, name), &found) == 0 &&
+      if (index.empty() && site.VersionOf(platform::JoinPath(path, name), &found) == 0 &&
           !found.folder) {
         index = name;
         version = found;
@@ -160,7 +156,7 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   if (content_type.empty()) return StatusResponse(404, "the page or file does not exist");
   if (!get) return StatusResponse(405, "a file can only be read with GET");
   HttpResponse response;
-  if (platform::ReadFileBytes(path, &response.body) != 0) {
+  if (site.ReadFile(path, &response.body) != 0) {
     return StatusResponse(403, "the file cannot be read");
   }
   response.content_type = std::string(content_type);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/testing/folder_flipper.h"
 #include "platform/testing/temp_folder.h"
 
 namespace quarnix::page_server {
@@ -168,13 +169,33 @@ TEST_F(PageServerTest, ServesOnlyKnownTypesNeverHiddenOrBackupFiles) {
 TEST_F(PageServerTest, ASiteWhoseFolderIsALinkServesWhatLiesInItsTarget) {
   ASSERT_EQ(symlink(folder_.Join("shop").c_str(), folder_.Join("shoplink").c_str()), 0);
   ASSERT_EQ(symlink(folder_.Join("outside.txt").c_str(), folder_.Join("shop/out.txt").c_str()), 0);
-  ASSERT_EQ(symlink(folder_.Join("shop/index.asp").c_str(), folder_.Join("shop/home.asp").c_str()),
-            0);
+  ASSERT_EQ(symlink("index.asp", folder_.Join("shop/home.asp").c_str()), 0);
   folder_.WriteFile("install/WebServer.ini",
                     "[Sites]\nDefault=" + folder_.Join("shoplink") + "\n");
   EXPECT_EQ(Get("/index.asp").body, "shop /index.asp");
   EXPECT_EQ(Get("/home.asp").body, "shop /home.asp");  // a link that stays inside
   EXPECT_EQ(Get("/out.txt").status, 404);
+}
+
+// The customer of the default site swaps a folder of its own for a link to the shop's folder,
+// over and over, while its static file and a page including a file from that folder are asked
+// for: the shop's files are never served nor run.
+TEST_F(PageServerTest, AFolderSwappedForALinkNeverLeadsOutOfTheSite) {
+  folder_.WriteFile("www/flip/own.txt", "own file");
+  folder_.WriteFile("www/flip/part.inc", "<% var part = 'own part'; %>");
+  folder_.WriteFile("www/includer.asp", "<!-- #include file=\"flip/part.inc\" --><%= part %>");
+  folder_.WriteFile("shop/own.txt", "the shop's file");
+  folder_.WriteFile("shop/part.inc", "<% var part = 'the shop\\'s part'; %>");
+  quarnix::testing::FolderFlipper flipper(folder_.Join("www/flip"), "../shop");
+  for (int i = 0; i < 300; ++i) {
+    for (const char* target : {"/flip/own.txt", "/includer.asp"}) {
+      const HttpResponse response = Get(target);
+      ASSERT_EQ(response.body.find("shop"), std::string::npos) << target << ": " << response.body;
+    }
+  }
+  flipper.Stop();
+  EXPECT_GT(flipper.swaps(), 0);
+  EXPECT_EQ(Get("/includer.asp").body, "own part");
 }
 
 TEST_F(PageServerTest, FormsCookiesAndServerVariables) {

@@ -85,7 +85,7 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
   const std::string page_folder(platform::ParentFolder(page_path));
   const std::string root = run.root.empty() ? page_folder : NormalPhysicalPath(run.root);
   PageResult result;
-  if (!LiesInside(page_path, root)) {
+  if (!platform::PathLiesInside(page_path, root)) {
     result.error = run.page + ": the page lies outside the site's root folder " + root;
     return result;
   }

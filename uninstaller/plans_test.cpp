@@ -11,11 +11,14 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/testing/folder_flipper.h"
+#include "platform/testing/temp_folder.h"
 #include "shared/ini_store.h"
 #include "shared/registry_store.h"
 #include "shared/system_helpers.h"
 #include "shared/vendor_key.h"
 #include "uninstaller/inventory.h"
+#include "uninstaller/removal_steps.h"
 #include "uninstaller/testing/scratch_installation.h"
 
 namespace quarnix::uninstaller {
@@ -347,6 +350,25 @@ TEST(Plans, AFolderThatIsGoneTouchesNothingElse) {
   EXPECT_TRUE(ScratchInstallation::VendorSubkeyExists("QelZIP"));
   EXPECT_FALSE(Exists(install.programs() + "/Quarnix"));
   EXPECT_EQ(install.temp().ReadFile("outside/keep.txt"), "keep");
+}
+
+// A folder of the installation swapped for a link to a folder outside it, over and over, while
+// the tree holding it is removed: nothing outside the installation is ever removed.
+TEST(RemovalSteps, AFolderSwappedForALinkNeverLeadsTheRemovalOut) {
+  quarnix::testing::TempFolder temp;
+  temp.WriteFile("outside/keep.txt", "keep");
+  shared::SystemHelpers runner;
+  RemovalSteps steps(temp.Join("install"), &runner);
+  for (int round = 0; round < 400; ++round) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+      temp.WriteFile(std::string("install/Admin/flip/") + name, name);
+    }
+    quarnix::testing::FolderFlipper flipper(temp.Join("install/Admin/flip"), "../../outside");
+    steps.DeleteInstallationTree(temp.Join("install/Admin"));
+    flipper.Stop();
+    ASSERT_EQ(temp.ReadFile("outside/keep.txt"), "keep") << "round " << round;
+    fs::remove_all(temp.Join("install/Admin"));
+  }
 }
 
 }  // namespace

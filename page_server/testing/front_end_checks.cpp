@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
 
+#include "platform/testing/folder_flipper.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
 
@@ -132,6 +134,50 @@ void ExpectHeadersAndLogLinesCannotBeForged(int port, const quarnix::testing::Te
   EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
   EXPECT_NE(log.find("Error: x\\r\\nquarnix-web: GET /admin forged\\x1b[2J"), std::string::npos)
       << log;
+}
+
+void ExpectSitesKeptApart(const quarnix::testing::TempFolder& folder, int port) {
+  folder.WriteFile("shop/secret.inc", "<% var taken = 'the shop\\'s include'; %>");
+  folder.WriteFile("shop/private.txt", "the shop's file");
+  folder.WriteFile("www/flip/own.txt", "own file");
+  folder.WriteFile("www/flip/part.inc", "<% var part = 'own part'; %>");
+  folder.WriteFile("www/includer.asp", "<!-- #include file=\"flip/part.inc\" --><%= part %>");
+  folder.WriteFile("www/steal.asp", "<!-- #include file=\"link.inc\" --><%= taken %>");
+  folder.WriteFile("www/steal_virtual.asp",
+                   "<!-- #include virtual=\"/shop_link/secret.inc\" --><%= taken %>");
+  std::filesystem::create_symlink("../shop/secret.inc", folder.Join("www/link.inc"));
+  std::filesystem::create_symlink("../shop/private.txt", folder.Join("www/private.txt"));
+  std::filesystem::create_directory_symlink("../shop", folder.Join("www/shop_link"));
+  const std::string shop_before = folder.ReadFile("shop/secret.inc") + folder.ReadFile("shop/private.txt");
+
+  httplib::Client client("127.0.0.1", port);
+  const auto expect_kept_out = [&](const std::string& path, int status) {
+    SCOPED_TRACE(path);
+    const auto response = client.Get(path);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, status);
+    EXPECT_EQ(response->body.find("the shop"), std::string::npos) << response->body;
+  };
+  expect_kept_out("/steal.asp", 500);
+  expect_kept_out("/steal_virtual.asp", 500);
+  expect_kept_out("/private.txt", 404);
+  expect_kept_out("/shop_link/private.txt", 404);
+
+  quarnix::testing::FolderFlipper flipper(folder.Join("www/flip"), "../shop");
+  for (int i = 0; i < 100; ++i) {
+    for (const char* path : {"/flip/own.txt", "/includer.asp"}) {
+      const auto response = client.Get(path);
+      ASSERT_TRUE(response) << path;
+      ASSERT_EQ(response->body.find("the shop"), std::string::npos) << path << ": " << response->body;
+    }
+  }
+  flipper.Stop();
+  EXPECT_GT(flipper.swaps(), 0);
+  EXPECT_EQ(client.Get("/includer.asp")->body, "own part");
+  EXPECT_EQ(folder.ReadFile("shop/secret.inc") + folder.ReadFile("shop/private.txt"), shop_before);
+  const auto shop = client.Get("/", {{"Host", "shop.example"}});
+  ASSERT_TRUE(shop);
+  EXPECT_EQ(shop->body, "shop at shop.example");
 }
 
 std::string RawStatusLine(int port, const std::string& request) {

@@ -50,6 +50,13 @@ int ClientsServedBesideARunawayPage(int port, int clients);
 // with its cookie; the number of clients that got back exactly their own value both times.
 int ClientsKeepingTheirOwnSessions(int port, int clients);
 
+// The default site's customer against the shop (WriteSites): pages that include the shop's
+// file through a link in the customer's own folder, static requests through such links, and a
+// folder of its own swapped for a link to the shop's folder, over and over, while its file and
+// a page including a file from it are asked for (bounded in count). Nothing of the shop is
+// served or run, the shop's files stay as they were, and the shop is still answered.
+void ExpectSitesKeptApart(const quarnix::testing::TempFolder& folder, int port);
+
 // Started as root, the installed `program` refuses --user root and an unknown user.
 void ExpectRefusesToStayRoot(const quarnix::testing::TempFolder& folder, const std::string& program);
 // The process `pid` runs as nobody, real, effective and saved user alike.

@@ -106,6 +106,10 @@ TEST_F(QuarnixFcgiTest, NoPageForgesAHeaderOrALogLine) {
   page_server::testing::ExpectHeadersAndLogLinesCannotBeForged(port_, folder_, "fcgi.log");
 }
 
+TEST_F(QuarnixFcgiTest, NothingOfOneSiteReachesAnother) {
+  page_server::testing::ExpectSitesKeptApart(folder_, port_);
+}
+
 TEST_F(QuarnixFcgiTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(port_, 200), 200);
 }

@@ -94,8 +94,7 @@ TEST_F(QuarnixWebTest, InputOverItsLimitsIsRefused) {
   page_server::testing::ExpectInputLimitsHeld(server->port(), false);
 }
 
-// The embedded server's library refuses a url-encoded form over 8 KiB unless it is given the
-// body as sent: forms are taken up to --max-body.
+// Url-encoded forms are taken up to --max-body, not cut at a smaller size of their own.
 TEST_F(QuarnixWebTest, TakesFormsUpToTheBodyLimit) {
   const auto server = Start({"--max-body", "65536"});
   std::string form = "a=" + std::string(30000, 'x');
@@ -109,6 +108,11 @@ TEST_F(QuarnixWebTest, TakesFormsUpToTheBodyLimit) {
       client.Post("/fields.asp", std::string(65537, 'a'), "application/x-www-form-urlencoded");
   ASSERT_TRUE(too_large);
   EXPECT_EQ(too_large->status, 413);
+}
+
+TEST_F(QuarnixWebTest, NothingOfOneSiteReachesAnother) {
+  const auto server = Start();
+  page_server::testing::ExpectSitesKeptApart(folder_, server->port());
 }
 
 TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
