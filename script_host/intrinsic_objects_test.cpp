@@ -206,6 +206,45 @@ TEST_F(PageRunTest, ARunawayPageIsStoppedAtItsLimit) {
             "was stopped (Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)");
 }
 
+// A page can neither raise nor escape its limits: each attacker below ends with the error
+// that names its limit, whatever it catches, and the next page on the same thread (on the same
+// kept heap) runs as usual.
+TEST_F(PageRunTest, APageCannotRaiseOrEscapeItsLimits) {
+  struct Case {
+    const char* name;
+    const char* page;
+    const char* error;  // after "page.asp:LINE: "
+  };
+  const Case cases[] = {
+      {"time limit raised", "<% Server.ScriptTimeout = 100000; Response.Write(Server.ScriptTimeout);"
+                            " for (;;) { try { for (;;) {} } catch (e) { } } %>",
+       "Script timed out: the page ran longer than its limit of 2 seconds and was stopped "
+       "(Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)"},
+      {"memory hog", "<% var a = []; for (;;) { try { a.push('x'.repeat(4096) + a.length); }"
+                     " catch (e) { } } %>",
+       "Out of memory: the page needs more than its script memory limit of 16 MiB"},
+      {"huge output", "<% var s = 'x'.repeat(65536); for (;;) { try { Response.Write(s); }"
+                      " catch (e) { } } %>",
+       "Response: the page's output passed the server's limit of 1000000 bytes (--max-response)"},
+  };
+  for (const Case& c : cases) {
+    PageRun run;
+    run.time_limit = std::chrono::seconds(1);
+    run.time_ceiling = std::chrono::seconds(2);
+    run.heap_limit = std::size_t{16} << 20;
+    run.max_output_bytes = 1000000;
+    const PageOutput output = RunPageText(folder_, c.page, run);
+    EXPECT_FALSE(output.completed) << c.name;
+    const std::size_t at = output.error.find(": ", output.error.rfind("page.asp:"));
+    EXPECT_EQ(at == std::string::npos ? output.error : output.error.substr(at + 2), c.error)
+        << c.name;
+    EXPECT_LE(output.body.size(), 1000000u) << c.name;
+    const PageOutput next = RunPageText(folder_, "<%= [1, 2, 3].join('') %>");
+    EXPECT_TRUE(next.completed) << c.name << ": " << next.error;
+    EXPECT_EQ(next.body, "123") << c.name;
+  }
+}
+
 TEST(ScriptTimeoutSettingTest, ReadsSecondsFromTheEnvironment) {
   struct Case {
     const char* value;  // null: not set

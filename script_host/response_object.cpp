@@ -33,8 +33,9 @@ std::string HtmlAttribute(std::string_view text) {
 }  // namespace
 
 ResponseObject::ResponseObject(ResponseSink& sink, platform::ScriptEngine& engine,
-                               const std::vector<std::string>& blocks)
-    : sink_(sink), engine_(engine), blocks_(blocks) {}
+                               const std::vector<std::string>& blocks,
+                               std::size_t max_output_bytes)
+    : sink_(sink), engine_(engine), blocks_(blocks), max_output_bytes_(max_output_bytes) {}
 
 ScriptValue ResponseObject::Get(std::string_view name) {
   for (const Member& member : kMembers) {
@@ -136,12 +137,13 @@ void ResponseObject::Append(std::string_view bytes) {
     return;
   }
   Flush();
+  if (ended_) return;
   if (bytes.size() < kBufferSize) {
     buffer_.append(bytes);
     return;
   }
-  for (std::size_t at = 0; at < bytes.size(); at += kBufferSize) {
-    sink_.WriteBody(bytes.substr(at, kBufferSize));
+  for (std::size_t at = 0; at < bytes.size() && !ended_; at += kBufferSize) {
+    Send(bytes.substr(at, kBufferSize));
   }
 }
 
@@ -153,8 +155,19 @@ void ResponseObject::Flush() {
     sink_.BeginBody(head_);
     head_sent_ = true;
   }
-  if (!buffer_.empty()) sink_.WriteBody(buffer_);
+  if (!buffer_.empty()) Send(buffer_);
   buffer_.clear();
+}
+
+void ResponseObject::Send(std::string_view bytes) {
+  if (bytes.size() > max_output_bytes_ - sent_bytes_) {
+    ended_ = true;
+    engine_.Fail("Response: the page's output passed the server's limit of " +
+                 std::to_string(max_output_bytes_) + " bytes (--max-response)");
+    return;
+  }
+  sent_bytes_ += bytes.size();
+  sink_.WriteBody(bytes);
 }
 
 void ResponseObject::Finish() { Flush(); }

@@ -97,7 +97,7 @@ void FastCgiResponder::Work() {
   FCGX_Free(&request, 1);
 }
 
-void FastCgiResponder::RunUntilSignalled() {
+void FastCgiResponder::RunUntilSignalled(const std::function<void()>& on_signal) {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
@@ -109,6 +109,7 @@ void FastCgiResponder::RunUntilSignalled() {
   }
   int signal = 0;
   sigwait(&signals, &signal);
+  if (on_signal) on_signal();
   stopping_ = true;
   // Wakes every worker blocked in accept; those serving a request finish it first.
   shutdown(socket_, SHUT_RDWR);

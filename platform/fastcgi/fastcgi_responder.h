@@ -31,7 +31,8 @@ class FastCgiResponder {
   // Opens the socket; "" on success, else why not.
   std::string Bind();
   // Serves until SIGINT or SIGTERM, then lets the requests being served finish and returns.
-  void RunUntilSignalled();
+  // `on_signal` runs when the signal arrives (to end those requests).
+  void RunUntilSignalled(const std::function<void()>& on_signal = {});
 
  private:
   void Work();

@@ -105,7 +105,7 @@ std::string HttpListener::Bind() {
   return "";
 }
 
-void HttpListener::RunUntilSignalled() {
+void HttpListener::RunUntilSignalled(const std::function<void()>& on_signal) {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
@@ -113,10 +113,13 @@ void HttpListener::RunUntilSignalled() {
   // The worker threads inherit the mask, so only the waiter below ever takes these signals.
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::atomic<bool> done = false;
-  std::thread waiter([this, signals, &done] {
+  std::thread waiter([this, signals, &done, &on_signal] {
     const timespec pause = {0, 200 * 1000 * 1000};
     while (!done) {
-      if (sigtimedwait(&signals, nullptr, &pause) > 0) Stop();
+      if (sigtimedwait(&signals, nullptr, &pause) > 0) {
+        if (on_signal) on_signal();
+        Stop();
+      }
     }
   });
   impl_->server.listen_after_bind();

@@ -35,8 +35,8 @@ class HttpListener {
   std::string Bind();
   int port() const { return port_; }
   // Serves until SIGINT or SIGTERM arrives (or Stop is called), then waits for the requests
-  // being served and returns.
-  void RunUntilSignalled();
+  // being served and returns. `on_signal` runs when the signal arrives (to end those requests).
+  void RunUntilSignalled(const std::function<void()>& on_signal = {});
   void Stop();
 
  private:

@@ -600,10 +600,14 @@ void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
   duk_put_global_lstring(ctx, key.data(), key.size());
 }
 
-void ScriptEngine::Stop() { stopped_ = true; }
+void ScriptEngine::Stop() {
+  stopped_ = true;
+  engine_internals::InterruptSoon(Context(heap_));
+}
 
 void ScriptEngine::Fail(std::string message) {
   if (!failure_) failure_ = std::move(message);
+  engine_internals::InterruptSoon(Context(heap_));
 }
 
 void ScriptEngine::StopAll() { every_engine_stopped = true; }
@@ -624,7 +628,10 @@ bool ScriptEngine::AdmitGrowth(std::size_t old_size, std::size_t new_size) {
     return true;
   }
   // The engine asks again for the same size after a collection: that one did not help.
-  if (refused_size_ == new_size) heap_exhausted_ = true;
+  if (refused_size_ == new_size && !heap_exhausted_) {
+    heap_exhausted_ = true;
+    engine_internals::InterruptSoon(Context(heap_));
+  }
   refused_size_ = new_size;
   return false;
 }

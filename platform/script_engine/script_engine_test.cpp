@@ -378,6 +378,7 @@ TEST(ScriptEngineLimitsTest, TheTimeLimitHoldsInsideBuiltIns) {
       {"string search", "var s = 'a'.repeat(1 << 20); s.repeat(16).indexOf(s + 'b');"},
       {"string replace", "var s = 'a'.repeat(1 << 20); s.repeat(16).replace(s + 'b', '');"},
       {"string split", "var s = 'a'.repeat(1 << 20); s.repeat(16).split(s + 'b');"},
+      {"eval of a long text", "eval('1+'.repeat(20000000) + '1');"},
       {"replace", "new Array(200001).join('a').replace(/a*b/g, 'c');"},
       {"split", "new Array(200001).join('a').split(/a*b/);"},
   };

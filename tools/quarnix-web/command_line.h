@@ -1,6 +1,7 @@
 // The command line of quarnix-web.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct WebCommand {
   platform::ListenerSettings listener;
   page_server::ServerSettings server;
   std::string user = "nobody";
+  // After SIGINT or SIGTERM, how long the pages still running have before the process ends.
+  std::chrono::duration<double> stop_grace{10};
   bool help = false;  // --help: show the usage and do nothing else
 };
 
@@ -24,7 +27,8 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
 inline constexpr char kWebUsage[] =
     "usage: quarnix-web --listen ADDRESS:PORT [--installation FOLDER] [--workers N]\n"
     "                   [--max-body BYTES] [--session-timeout MINUTES] [--max-sessions N]\n"
-    "                   [--user NAME]\n"
+    "                   [--user NAME] [--max-script-time SECONDS] [--script-memory MIB]\n"
+    "                   [--max-response BYTES] [--stop-grace SECONDS]\n"
     "       quarnix-web --help\n"
     "Serves the sites and virtual directories of the installation's WebServer.ini (default:\n"
     "the installation the program belongs to) on ADDRESS:PORT (port 0: any free port).\n"
@@ -32,6 +36,12 @@ inline constexpr char kWebUsage[] =
     "sessions end after MINUTES without a request (default 20); at most N sessions live at\n"
     "once (default 50000), and a new visitor beyond them gets 503 until some end. Started as\n"
     "root, it becomes the user NAME (default nobody) once it listens. A page's time limit is\n"
-    "QUARNIX_SCRIPT_TIMEOUT seconds (default 30). SIGINT or SIGTERM stops it.\n";
+    "QUARNIX_SCRIPT_TIMEOUT seconds (default 30). SIGINT or SIGTERM stops it.\n"
+    "Limits no page can raise: no page runs longer than --max-script-time SECONDS (default\n"
+    "120), whatever its Server.ScriptTimeout or QUARNIX_SCRIPT_TIMEOUT; a page's script\n"
+    "memory is at most --script-memory MIB (default 128), and its response body at most\n"
+    "--max-response BYTES (default 67108864); past one, the page ends with a 500 and the log\n"
+    "says which limit. Once stopped, it ends the pages still running and exits within\n"
+    "--stop-grace SECONDS (default 10) whatever they do.\n";
 
 }  // namespace quarnix::tools
