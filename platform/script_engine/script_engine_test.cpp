@@ -379,6 +379,7 @@ TEST(ScriptEngineLimitsTest, TheTimeLimitHoldsInsideBuiltIns) {
       {"string replace", "var s = 'a'.repeat(1 << 20); s.repeat(16).replace(s + 'b', '');"},
       {"string split", "var s = 'a'.repeat(1 << 20); s.repeat(16).split(s + 'b');"},
       {"eval of a long text", "eval('1+'.repeat(20000000) + '1');"},
+      {"JSON of a long sparse array", "JSON.stringify(new Array(10000000));"},
       {"replace", "new Array(200001).join('a').replace(/a*b/g, 'c');"},
       {"split", "new Array(200001).join('a').split(/a*b/);"},
   };
