@@ -132,6 +132,10 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
 TEST_F(QuarnixWebTest, UsageErrors) {
   for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
                                 "--listen 127.0.0.1:0 --max-sessions 0",
+                                "--listen 127.0.0.1:0 --max-script-time 0",
+                                "--listen 127.0.0.1:0 --script-memory 2",
+                                "--listen 127.0.0.1:0 --max-response 10",
+                                "--listen 127.0.0.1:0 --stop-grace 0",
                                 "--listen 127.0.0.1:0 --bogus 1"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(
