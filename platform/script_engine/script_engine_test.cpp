@@ -360,6 +360,21 @@ TEST(ScriptEngineLimitsTest, APagePastItsMemoryLimitEndsAndTheNextPageRuns) {
   }
 }
 
+// The limit counts what the running page holds: pages that each use most of it, in garbage
+// cycles too, run one after another on the same kept heap.
+TEST(ScriptEngineLimitsTest, EachPageOnAKeptHeapHasTheWholeLimit) {
+  ScriptEngine engine(30s);
+  engine.SetHeapLimit(std::size_t{16} << 20);
+  for (int page = 0; page < 5; ++page) {
+    const ScriptOutcome outcome = engine.Run(
+        "var keep = []; for (var i = 0; i < 8000; i++) {"
+        " var o = { text: 'x'.repeat(1000) + i }; o.self = o; keep.push(o); }");
+    EXPECT_EQ(outcome.status, Status::kCompleted) << "page " << page << ": " << outcome.message;
+    engine.Reset();
+  }
+  EXPECT_EQ(engine.heaps_made(), 1);
+}
+
 // The time limit holds inside a single call of a built-in function or a regular expression
 // whose work the memory limit does not bound: each case would run for minutes or longer.
 TEST(ScriptEngineLimitsTest, TheTimeLimitHoldsInsideBuiltIns) {
