@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -44,7 +45,8 @@ std::atomic<bool> every_engine_stopped = false;
 // a kilobyte compared is 1).
 constexpr std::size_t kBuiltinWorkPerCheck = 1024;
 
-// Every block of a heap starts with its size, so the engine knows the bytes the heap holds.
+// Every block of a heap starts with its size (this header included), so the engine knows the
+// bytes the heap holds.
 struct alignas(std::max_align_t) BlockHeader {
   std::size_t size;
 };
@@ -455,11 +457,13 @@ struct ScriptEngine::Internals {
       Free(udata, pointer);
       return nullptr;
     }
-    if (size > old_size && !engine.AdmitGrowth(old_size, size)) return nullptr;
-    auto* moved = static_cast<BlockHeader*>(std::realloc(block, sizeof(BlockHeader) + size));
+    if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
+    const std::size_t new_size = sizeof(BlockHeader) + size;
+    if (new_size > old_size && !engine.AdmitGrowth(old_size, new_size)) return nullptr;
+    auto* moved = static_cast<BlockHeader*>(std::realloc(block, new_size));
     if (moved == nullptr) return nullptr;
-    moved->size = size;
-    engine.heap_bytes_ = engine.heap_bytes_ - old_size + size;
+    moved->size = new_size;
+    engine.heap_bytes_ = engine.heap_bytes_ - old_size + new_size;
     return moved + 1;
   }
 

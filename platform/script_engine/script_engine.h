@@ -91,7 +91,8 @@ class ScriptEngine {
   // No time limit goes past the ceiling (none by default); one set already is lowered to it.
   void SetTimeCeiling(std::chrono::duration<double> ceiling);
 
-  // The bytes the heap may hold, the built-ins' few hundred KiB included. A page that needs more
+  // The bytes the heap may hold, the built-ins' few hundred KiB and each block's bookkeeping
+  // included. A page that needs more
   // even after a collection ends as failed; Reset then gives the next page a new heap. The
   // bytes held are those of the running page (and its built-ins): the page before it left
   // nothing behind (Reset).
