@@ -92,10 +92,9 @@ class ScriptEngine {
   void SetTimeCeiling(std::chrono::duration<double> ceiling);
 
   // The bytes the heap may hold, the built-ins' few hundred KiB and each block's bookkeeping
-  // included. A page that needs more
-  // even after a collection ends as failed; Reset then gives the next page a new heap. The
-  // bytes held are those of the running page (and its built-ins): the page before it left
-  // nothing behind (Reset).
+  // included. A page that needs more even after a collection ends as failed; Reset then gives
+  // the next page a new heap. The bytes held are those of the running page (and its
+  // built-ins): what the page before it left behind is collected before any page is refused.
   std::size_t heap_limit() const { return heap_limit_; }
   void SetHeapLimit(std::size_t bytes) { heap_limit_ = bytes; }
   std::size_t heap_bytes() const { return heap_bytes_; }
