@@ -219,7 +219,7 @@ TEST_F(PageRunTest, APageCannotRaiseOrEscapeItsLimits) {
       {"time limit raised", "<% Server.ScriptTimeout = 100000; Response.Write(Server.ScriptTimeout);"
                             " for (;;) { try { for (;;) {} } catch (e) { } } %>",
        "Script timed out: the page ran longer than its limit of 2 seconds and was stopped "
-       "(Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)"},
+       "(the server's ceiling, --max-script-time)"},
       {"memory hog", "<% var a = []; for (;;) { try { a.push('x'.repeat(4096) + a.length); }"
                      " catch (e) { } } %>",
        "Out of memory: the page needs more than its script memory limit of 16 MiB"},

@@ -25,8 +25,9 @@ std::string SecondsText(std::chrono::duration<double> limit) {
   return platform::NumberToText(limit.count());
 }
 
+// `limit`: the page's time limit as it ended, `ceiling`: the most it could be.
 PageResult Outcome(const ScriptOutcome& outcome, const CompiledPage& page,
-                   std::chrono::duration<double> limit) {
+                   std::chrono::duration<double> limit, std::chrono::duration<double> ceiling) {
   PageResult result;
   switch (outcome.status) {
     case ScriptOutcome::Status::kCompleted:
@@ -37,7 +38,9 @@ PageResult Outcome(const ScriptOutcome& outcome, const CompiledPage& page,
       result.error = page.Where(outcome.line) +
                      ": Script timed out: the page ran longer than its limit of " +
                      SecondsText(limit) +
-                     " seconds and was stopped (Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)";
+                     " seconds and was stopped " +
+                     (limit < ceiling ? "(Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)"
+                                      : "(the server's ceiling, --max-script-time)");
       break;
     case ScriptOutcome::Status::kFailed:
       result.error = page.Where(outcome.line) + ": " + outcome.message;
@@ -123,7 +126,7 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
     }
     const ScriptOutcome outcome = engine.Run(page.program);
     response->Finish();
-    result = Outcome(outcome, page, engine.time_limit());
+    result = Outcome(outcome, page, engine.time_limit(), run.time_ceiling);
   }
   // Every object of the page went when its engine was reset or destroyed.
   automation::FreeUnusedLibraries();

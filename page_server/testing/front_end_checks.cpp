@@ -240,8 +240,10 @@ void ExpectAttackersEndWhileAnotherSiteIsServed(int port, const std::string& log
   std::ifstream file(log_file);
   const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   for (const char* limit :
-       {"raise.asp:1: Script timed out: the page ran longer than its limit of 2 seconds",
-        "builtin.asp:1: Script timed out: the page ran longer than its limit of 2 seconds",
+       {"raise.asp:1: Script timed out: the page ran longer than its limit of 2 seconds and was "
+       "stopped (the server's ceiling, --max-script-time)",
+       "builtin.asp:1: Script timed out: the page ran longer than its limit of 2 seconds and was "
+       "stopped (the server's ceiling, --max-script-time)",
         "hog.asp:1: Out of memory: the page needs more than its script memory limit of 16 MiB",
         "flood.asp:1: Response: the page's output passed the server's limit of 1000000 bytes "
         "(--max-response)"}) {
