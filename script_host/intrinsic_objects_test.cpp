@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/request/object_context.h"
 #include "script_host/testing/page_run.h"
@@ -243,6 +246,22 @@ TEST_F(PageRunTest, APageCannotRaiseOrEscapeItsLimits) {
     EXPECT_TRUE(next.completed) << c.name << ": " << next.error;
     EXPECT_EQ(next.body, "123") << c.name;
   }
+}
+
+// Once the server stops, a looping page ends at once, and a process whose pages do not end
+// (here: one that sleeps on) ends after the grace.
+TEST_F(PageRunTest, AStopEndsEveryPageAndTheProcessAfterItsGrace) {
+  EXPECT_EXIT(
+      {
+        StopAllPages(std::chrono::milliseconds(200));
+        const PageOutput output = RunPageText(folder_, "<% for (;;) {} %>");
+        std::fprintf(stderr, "%s\n", output.error.c_str());
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "page.asp:1: the server is stopping: the page was ended\n"
+      "pages still running 0.2 s after the stop: the process ends now");
 }
 
 TEST(ScriptTimeoutSettingTest, ReadsSecondsFromTheEnvironment) {
