@@ -119,11 +119,15 @@ ScriptValue ResponseObject::CallMethod(int id, std::span<const ScriptValue> args
     case kClear:
       buffer_.clear();
       break;
-    case kAddHeader:
+    case kAddHeader: {
       RequireHeadNotSent("AddHeader");
-      head_.headers.emplace_back(HeaderText("AddHeader", first),
-                                 HeaderText("AddHeader", args.size() > 1 ? args[1] : none));
+      std::string name = HeaderText("AddHeader", first);
+      std::string value = HeaderText("AddHeader", args.size() > 1 ? args[1] : none);
+      if (Hold(name.size() + value.size())) {
+        head_.headers.emplace_back(std::move(name), std::move(value));
+      }
       break;
+    }
     default:
       break;
   }
@@ -160,14 +164,18 @@ void ResponseObject::Flush() {
 }
 
 void ResponseObject::Send(std::string_view bytes) {
-  if (bytes.size() > max_output_bytes_ - sent_bytes_) {
-    ended_ = true;
-    engine_.Fail("Response: the page's output passed the server's limit of " +
-                 std::to_string(max_output_bytes_) + " bytes (--max-response)");
-    return;
+  if (Hold(bytes.size())) sink_.WriteBody(bytes);
+}
+
+bool ResponseObject::Hold(std::size_t bytes) {
+  if (bytes <= max_output_bytes_ - held_bytes_) {
+    held_bytes_ += bytes;
+    return true;
   }
-  sent_bytes_ += bytes.size();
-  sink_.WriteBody(bytes);
+  ended_ = true;
+  engine_.Fail("Response: the page's output passed the server's limit of " +
+               std::to_string(max_output_bytes_) + " bytes (--max-response)");
+  return false;
 }
 
 void ResponseObject::Finish() { Flush(); }

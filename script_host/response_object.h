@@ -37,7 +37,8 @@ class ResponseSink {
 class ResponseObject : public PageObject {
  public:
   // `blocks` are the page's literal text blocks; the engine is stopped by End and Redirect.
-  // The sink takes at most `max_output_bytes` of body: a page that writes more ends as failed.
+  // The answer holds at most `max_output_bytes` of body and added headers: a page that writes
+  // more ends as failed.
   ResponseObject(ResponseSink& sink, platform::ScriptEngine& engine,
                  const std::vector<std::string>& blocks, std::size_t max_output_bytes = SIZE_MAX);
 
@@ -54,6 +55,9 @@ class ResponseObject : public PageObject {
   void Flush();
   // Hands body bytes to the sink, within max_output_bytes_.
   void Send(std::string_view bytes);
+  // Counts `bytes` more of the answer held for the page (body sent, headers added) against
+  // max_output_bytes_; past it, fails the page and says false.
+  bool Hold(std::size_t bytes);
   void RequireHeadNotSent(std::string_view member) const;
   static std::string HeaderText(std::string_view member, const ScriptValue& value);
 
@@ -64,7 +68,7 @@ class ResponseObject : public PageObject {
   bool head_sent_ = false;
   bool ended_ = false;
   const std::size_t max_output_bytes_;
-  std::size_t sent_bytes_ = 0;
+  std::size_t held_bytes_ = 0;
   std::string buffer_;
   std::shared_ptr<ResponseCookies> cookies_ = std::make_shared<ResponseCookies>();
 };

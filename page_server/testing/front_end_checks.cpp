@@ -203,8 +203,9 @@ int ClientsServedBesideARunawayPage(int port, int clients) {
 }
 
 void WriteAttackerPages(const quarnix::testing::TempFolder& folder) {
-  folder.WriteFile("www/raise.asp", "<% Server.ScriptTimeout = 100000; for (;;) { try { for (;;) {} }"
-                                    " catch (e) { } } %>");
+  folder.WriteFile("www/raise.asp",
+                   "<% Server.ScriptTimeout = 100000;"
+                   " for (;;) { try { for (;;) {} } catch (e) { } } %>");
   folder.WriteFile("www/builtin.asp", "<% Server.ScriptTimeout = 100000; var a = [];"
                                       " a.length = 2147483647; a.indexOf(1); %>");
   folder.WriteFile("www/hog.asp", "<% var a = []; for (;;) { try { a.push('x'.repeat(4096) +"
