@@ -176,6 +176,9 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
   run.has_form = HasUrlEncodedForm(request);
   if (run.has_form) run.form = request.body;
   run.time_limit = settings_.script_time_limit;
+  run.time_ceiling = settings_.script_time_ceiling;
+  run.heap_limit = settings_.script_heap_bytes;
+  run.max_output_bytes = settings_.max_response_bytes;
   run.request.method = request.method;
   run.request.host = request.host;
   run.request.server_name = HostName(request.host);

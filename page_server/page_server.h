@@ -32,6 +32,12 @@ struct ServerSettings {
   std::size_t max_body_bytes = 1024 * 1024;
   InputLimits input_limits;
   std::chrono::duration<double> script_time_limit{30};
+  // What no page goes past, whatever it sets or does (script_host/page_runner.h): its time
+  // limit (as PHP-FPM's request_terminate_timeout), its script memory (as PHP's memory_limit),
+  // and the body it writes, which is held whole until the page ends.
+  std::chrono::duration<double> script_time_ceiling{120};
+  std::size_t script_heap_bytes = std::size_t{128} << 20;
+  std::size_t max_response_bytes = std::size_t{64} << 20;
   int session_timeout_minutes = 20;
   // Live sessions at the most, over all sites; a visitor who would start one more is answered
   // 503 until some end, so that cookieless requests cannot fill the memory.

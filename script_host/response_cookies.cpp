@@ -25,9 +25,12 @@ class ResponseCookie : public PageObject {
 
   void Put(std::string_view name, const ScriptValue& value) override {
     if (platform::EqualsNoCase(name, "Item") || platform::EqualsNoCase(name, "Value")) {
-      value_ = PageText(value);
+      std::string text = PageText(value);
+      RequireRoom(name, value_, text);
+      value_ = std::move(text);
     } else if (std::string* attribute = Attribute(name)) {
       const std::string text = PageText(value);
+      RequireRoom(name, *attribute, text);
       for (const char c : text) {
         if (c == ';' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
           throw ScriptError("Response.Cookies(\"" + name_ + "\")." + std::string(name) +
@@ -66,6 +69,18 @@ class ResponseCookie : public PageObject {
     return nullptr;
   }
 
+  // Refuses a text that would take the cookie past kMaxCookieBytes in place of `old`.
+  void RequireRoom(std::string_view member, const std::string& old, const std::string& text) const {
+    const std::size_t bytes = name_.size() + value_.size() + path_.size() + domain_.size() +
+                              expires_.size() - old.size() + text.size();
+    if (bytes > ResponseCookies::kMaxCookieBytes) {
+      throw ScriptError("Response.Cookies(\"" + name_ + "\")." + std::string(member) +
+                            ": a cookie holds at most " +
+                            std::to_string(ResponseCookies::kMaxCookieBytes) + " bytes",
+                        automation::E_INVALIDARG);
+    }
+  }
+
   [[noreturn]] void Unknown(std::string_view name) const {
     throw ScriptError("Response.Cookies(\"" + name_ + "\")." + std::string(name) +
                           ": Object doesn't support this property or method",
@@ -100,6 +115,11 @@ ScriptValue ResponseCookies::Call(std::span<const ScriptValue> args) {
   }
   for (const auto& cookie : cookies_) {
     if (platform::EqualsNoCase(cookie->name(), name)) return ScriptValue(cookie);
+  }
+  if (cookies_.size() >= kMaxCookies || name.size() > kMaxCookieBytes) {
+    throw ScriptError("Response.Cookies: a response sets at most " + std::to_string(kMaxCookies) +
+                          " cookies of at most " + std::to_string(kMaxCookieBytes) + " bytes",
+                      automation::E_INVALIDARG);
   }
   return ScriptValue(cookies_.emplace_back(std::make_shared<ResponseCookie>(name)));
 }

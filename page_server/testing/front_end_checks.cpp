@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -336,6 +338,74 @@ int ClientsServedBesideARunawayPage(int port, int clients) {
   for (std::thread& thread : threads) thread.join();
   runaway.join();
   return good;
+}
+
+void WriteAttackerPages(const quarnix::testing::TempFolder& folder) {
+  folder.WriteFile("www/raise.asp",
+                   "<% Server.ScriptTimeout = 100000;"
+                   " for (;;) { try { for (;;) {} } catch (e) { } } %>");
+  folder.WriteFile("www/builtin.asp", "<% Server.ScriptTimeout = 100000; var a = [];"
+                                      " a.length = 2147483647; a.indexOf(1); %>");
+  folder.WriteFile("www/hog.asp", "<% var a = []; for (;;) { try { a.push('x'.repeat(4096) +"
+                                  " a.length); } catch (e) { } } %>");
+  folder.WriteFile("www/flood.asp", "<% var s = 'x'.repeat(65536); for (;;) { try {"
+                                    " Response.Write(s); } catch (e) { } } %>");
+}
+
+std::vector<std::string> AttackLimitOptions() {
+  return {"--max-script-time", "2", "--script-memory", "16", "--max-response", "1000000"};
+}
+
+void ExpectAttackersEndWhileAnotherSiteIsServed(int port, const std::string& log_file) {
+  std::vector<std::thread> attackers;
+  for (const char* page : {"/raise.asp", "/builtin.asp", "/hog.asp", "/flood.asp"}) {
+    for (int copy = 0; copy < 2; ++copy) {
+      attackers.emplace_back([port, page] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60, 0);
+        const auto response = client.Get(page);
+        ASSERT_TRUE(response) << page;
+        EXPECT_EQ(response->status, 500) << page;
+        EXPECT_LT(response->body.size(), 1000u) << page;
+      });
+    }
+  }
+  httplib::Client victim("127.0.0.1", port);
+  victim.set_read_timeout(60, 0);
+  const auto served = victim.Get("/", {{"Host", "shop.example"}});
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->body, "shop at shop.example");
+  for (std::thread& attacker : attackers) attacker.join();
+  std::ifstream file(log_file);
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const char* limit :
+       {"raise.asp:1: Script timed out: the page ran longer than its limit of 2 seconds and was "
+       "stopped (the server's ceiling, --max-script-time)",
+       "builtin.asp:1: Script timed out: the page ran longer than its limit of 2 seconds and was "
+       "stopped (the server's ceiling, --max-script-time)",
+        "hog.asp:1: Out of memory: the page needs more than its script memory limit of 16 MiB",
+        "flood.asp:1: Response: the page's output passed the server's limit of 1000000 bytes "
+        "(--max-response)"}) {
+    EXPECT_NE(log.find(limit), std::string::npos) << limit << "\n" << log;
+  }
+}
+
+void ExpectStopsWhilePagesLoop(int port, quarnix::testing::ServerProcess& server) {
+  std::atomic<int> answered = 0;
+  std::vector<std::thread> pages;
+  for (const char* page : {"/raise.asp", "/builtin.asp"}) {
+    pages.emplace_back([port, page, &answered] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(60, 0);
+      if (client.Get(page)) ++answered;
+    });
+  }
+  // Time for both requests to reach their pages; a page not yet running when the signal comes
+  // is not run.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(answered, 0);
+  EXPECT_EQ(server.Stop(), 0);
+  for (std::thread& page : pages) page.join();
 }
 
 int ClientsKeepingTheirOwnSessions(int port, int clients) {

@@ -5,7 +5,9 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
+#include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 
 namespace quarnix::page_server::testing {
@@ -56,6 +58,22 @@ int ClientsKeepingTheirOwnSessions(int port, int clients);
 // a page including a file from it are asked for (bounded in count). Nothing of the shop is
 // served or run, the shop's files stay as they were, and the shop is still answered.
 void ExpectSitesKeptApart(const quarnix::testing::TempFolder& folder, int port);
+
+// Pages of the default site that attack the limits no page can raise: one raises
+// Server.ScriptTimeout and loops, one does so inside a built-in, one fills its memory, one
+// writes without end; each catches what it can. Written beside WriteSites' pages.
+void WriteAttackerPages(const quarnix::testing::TempFolder& folder);
+// The limits a server runs the attacker pages under: 2 s, 16 MiB and 1,000,000 bytes.
+std::vector<std::string> AttackLimitOptions();
+
+// Two of each attacker page at once, each ending with a 500, while shop.example's page is still
+// answered; the server's log (`log_file`) names each limit the attackers met.
+void ExpectAttackersEndWhileAnotherSiteIsServed(int port, const std::string& log_file);
+
+// SIGTERM reaches `server` (quarnix-web, or quarnix-fcgi with a front end on `port`) while
+// attacker pages that raised their time limit loop in a script and in a built-in: it still
+// exits 0, without being killed.
+void ExpectStopsWhilePagesLoop(int port, quarnix::testing::ServerProcess& server);
 
 // Started as root, the installed `program` refuses --user root and an unknown user.
 void ExpectRefusesToStayRoot(const quarnix::testing::TempFolder& folder, const std::string& program);

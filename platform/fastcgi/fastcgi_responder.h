@@ -22,7 +22,10 @@ class FastCgiResponder {
   // Opens the socket; "" on success, else why not.
   std::string Bind() { return server_.Bind(); }
   // Serves until SIGINT or SIGTERM (or Stop), then lets the pages being run finish and returns.
-  void RunUntilSignalled() { server_.RunUntilSignalled(); }
+  // `on_signal` runs when the signal arrives (to end those pages).
+  void RunUntilSignalled(const std::function<void()>& on_signal = {}) {
+    server_.RunUntilSignalled(on_signal);
+  }
   // Safe from any thread and from a signal handler.
   void Stop() { server_.Stop(); }
 

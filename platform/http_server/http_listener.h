@@ -21,8 +21,10 @@ class HttpListener {
   std::string Bind() { return server_.Bind(); }
   int port() const { return server_.port(); }
   // Serves until SIGINT or SIGTERM arrives (or Stop is called), then lets the pages being run
-  // finish and returns.
-  void RunUntilSignalled() { server_.RunUntilSignalled(); }
+  // finish and returns. `on_signal` runs when the signal arrives (to end those pages).
+  void RunUntilSignalled(const std::function<void()>& on_signal = {}) {
+    server_.RunUntilSignalled(on_signal);
+  }
   // Safe from any thread and from a signal handler.
   void Stop() { server_.Stop(); }
 

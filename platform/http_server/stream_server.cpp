@@ -130,7 +130,7 @@ class StreamServer::Loop {
         } else if (tag == kSignalTag) {
           signalfd_siginfo info;
           [[maybe_unused]] ssize_t got = read(signal_fd_, &info, sizeof info);
-          server_.stopping_ = true;
+          if (!server_.stopping_.exchange(true) && server_.on_signal_) server_.on_signal_();
         } else {
           Serve(tag, events[i].events);
         }
@@ -487,7 +487,8 @@ std::string StreamServer::Bind() { return OpenListeningSocket(settings_, &listen
 
 void StreamServer::Run() { Serve(-1); }
 
-void StreamServer::RunUntilSignalled() {
+void StreamServer::RunUntilSignalled(const std::function<void()>& on_signal) {
+  on_signal_ = on_signal;
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);

@@ -35,8 +35,8 @@ class StreamServer {
   // answers go out (for up to kStopDrainSeconds) and returns once the workers have ended.
   void Run();
   // The same, stopping also at SIGINT or SIGTERM (blocked in the calling thread, and so in
-  // the workers it starts).
-  void RunUntilSignalled();
+  // the workers it starts); `on_signal`, when given, runs on the loop's thread when one arrives.
+  void RunUntilSignalled(const std::function<void()>& on_signal = {});
   // Safe from any thread and from a signal handler.
   void Stop();
 
@@ -52,6 +52,7 @@ class StreamServer {
   int listen_fd_ = -1;
   int wake_fd_ = -1;
   int port_ = 0;
+  std::function<void()> on_signal_;
   std::atomic<bool> stopping_ = false;
 };
 

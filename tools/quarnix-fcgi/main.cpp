@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "quarnix-fcgi: serving " << command.server.installation_folder
             << " to FastCGI clients at " << address << std::endl;
-  responder.RunUntilSignalled();
+  responder.RunUntilSignalled([&command] { script_host::StopAllPages(command.stop_grace); });
   script_host::AwaitComponentsBeforeExit();
   return 0;
 }

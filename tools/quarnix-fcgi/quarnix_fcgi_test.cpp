@@ -2,7 +2,8 @@
 // 127.0.0.1 from a scratch configuration around the shipped one (platform/testing/front_ends.h):
 // routing by host and virtual directory, sessions, forms, cookies, redirects, static files,
 // errors, bad paths and requests, 50 clients at once with a runaway page among them, 200
-// clients' sessions kept apart, and giving up root.
+// clients' sessions kept apart, attacker pages held to their limits while another site is
+// served, a stop while pages loop, and giving up root.
 #include <grp.h>
 #include <httplib.h>
 #include <pwd.h>
@@ -39,16 +40,19 @@ class FrontEndTest : public ::testing::Test {
     // The front end and the responder read the sites as the unprivileged users they become.
     chmod(folder_.path().c_str(), 0755);
     page_server::testing::WriteSites(folder_);
+    page_server::testing::WriteAttackerPages(folder_);
     folder_.WriteFile("www/form.asp",
                       "<%= Server.HTMLEncode(Request.Form('name')) %>|<%= Request.Cookies('c') %>|"
                       "<%= Request.QueryString('q') %>");
     responder_port_ = testing::FreeLoopbackPort();
     setenv("QUARNIX_SCRIPT_TIMEOUT", "3", 1);
-    responder_ = std::make_unique<ServerProcess>(
-        std::vector<std::string>{InstalledPath("bin/quarnix-fcgi"), "--listen",
-                                 "127.0.0.1:" + std::to_string(responder_port_), "--installation",
-                                 folder_.Join("install"), "--workers", "4", "--max-body", "4096"},
-        folder_.Join("fcgi.log"), responder_port_);
+    std::vector<std::string> arguments = {InstalledPath("bin/quarnix-fcgi"), "--listen",
+                                          "127.0.0.1:" + std::to_string(responder_port_),
+                                          "--installation", folder_.Join("install"),
+                                          "--workers", "4", "--max-body", "4096"};
+    arguments.insert(arguments.end(), options_.begin(), options_.end());
+    responder_ = std::make_unique<ServerProcess>(arguments, folder_.Join("fcgi.log"),
+                                                 responder_port_);
     unsetenv("QUARNIX_SCRIPT_TIMEOUT");
     front_ = StartFront();
     port_ = front_->port();
@@ -65,6 +69,7 @@ class FrontEndTest : public ::testing::Test {
   }
 
   testing::TempFolder folder_;
+  std::vector<std::string> options_;  // the responder's further options
   std::unique_ptr<ServerProcess> responder_;
   int responder_port_ = 0;
   std::unique_ptr<ServerProcess> front_;
@@ -151,6 +156,22 @@ TEST_F(QuarnixFcgiTest, SlowAndPipeliningClientsThroughNginx) {
   EXPECT_EQ(answers[0].body, "hello");
   EXPECT_EQ(answers[1].body, "x||");
   EXPECT_EQ(answers[2].body, "p{}");
+}
+
+// The responder under the attack limits (front_end_checks.h).
+class QuarnixFcgiLimitsTest : public QuarnixFcgiTest {
+ protected:
+  QuarnixFcgiLimitsTest() { options_ = page_server::testing::AttackLimitOptions(); }
+};
+
+TEST_F(QuarnixFcgiLimitsTest, AttackerPagesMeetTheirLimitsWhileAnotherSiteIsServed) {
+  page_server::testing::ExpectAttackersEndWhileAnotherSiteIsServed(port_,
+                                                                  folder_.Join("fcgi.log"));
+  EXPECT_EQ(responder_->Stop(), 0);
+}
+
+TEST_F(QuarnixFcgiTest, StopsWhilePagesLoop) {
+  page_server::testing::ExpectStopsWhilePagesLoop(port_, *responder_);
 }
 
 TEST_F(QuarnixFcgiTest, RefusesToKeepRunningAsRoot) {

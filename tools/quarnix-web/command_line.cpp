@@ -129,6 +129,26 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
         return "--session-share needs a percentage from 1 to 100";
       }
       command->server.session_share_percent = static_cast<int>(number);
+    } else if (option == "--max-script-time") {
+      if (!ParseNumber(value, 1, 86400, &number)) {
+        return "--max-script-time needs seconds from 1 to 86400";
+      }
+      command->server.script_time_ceiling = std::chrono::seconds(number);
+    } else if (option == "--script-memory") {
+      if (!ParseNumber(value, 4, 65536, &number)) {
+        return "--script-memory needs MiB from 4 to 65536";
+      }
+      command->server.script_heap_bytes = static_cast<std::size_t>(number) << 20;
+    } else if (option == "--max-response") {
+      if (!ParseNumber(value, 1024, 1LL << 40, &number)) {
+        return "--max-response needs a number of bytes from 1024";
+      }
+      command->server.max_response_bytes = static_cast<std::size_t>(number);
+    } else if (option == "--stop-grace") {
+      if (!ParseNumber(value, 1, 3600, &number)) {
+        return "--stop-grace needs seconds from 1 to 3600";
+      }
+      command->stop_grace = std::chrono::seconds(number);
     } else if (option == "--user") {
       if (value.empty()) return "--user needs a user name";
       command->user = value;

@@ -1,6 +1,7 @@
 // The command line of quarnix-web, which quarnix-fcgi shares.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct WebCommand {
   platform::ListenerSettings listener;
   page_server::ServerSettings server;
   std::string user = "nobody";
+  // After SIGINT or SIGTERM, how long the pages still running have before the process ends.
+  std::chrono::duration<double> stop_grace{10};
   bool help = false;  // --help: show the usage and do nothing else
 };
 
@@ -32,7 +35,9 @@ inline constexpr char kWebUsage[] =
     "usage: quarnix-web --listen ADDRESS:PORT [--installation FOLDER] [--workers N]\n"
     "                   [--max-body BYTES] [--session-timeout MINUTES] [--max-sessions N]\n"
     "                   [--max-input-fields N] [--max-cookie-bytes BYTES] [--max-cookies N]\n"
-    "                   [--session-share PERCENT] [--user NAME] [connection limits]\n"
+    "                   [--session-share PERCENT] [--user NAME] [--max-script-time SECONDS]\n"
+    "                   [--script-memory MIB] [--max-response BYTES] [--stop-grace SECONDS]\n"
+    "                   [connection limits]\n"
     "       quarnix-web --help\n"
     "Serves the sites and virtual directories of the installation's WebServer.ini (default:\n"
     "the installation the program belongs to) on ADDRESS:PORT (port 0: any free port).\n"
@@ -64,6 +69,12 @@ inline constexpr char kWebUsage[] =
     "quarnix-fcgi: --listen PATH|ADDRESS:PORT is the FastCGI socket, by default the Unix\n"
     "socket /run/quarnix/quarnix-fcgi.sock (mode 0660); TCP only when ADDRESS:PORT is given.\n"
     "  --socket-group NAME         the Unix socket's group (default www-data, when that group\n"
-    "                              exists and the program starts as root)\n";
+    "                              exists and the program starts as root)\n"
+    "Limits no page can raise: no page runs longer than --max-script-time SECONDS (default\n"
+    "120), whatever its Server.ScriptTimeout or QUARNIX_SCRIPT_TIMEOUT; a page's script\n"
+    "memory is at most --script-memory MIB (default 128), and its response body at most\n"
+    "--max-response BYTES (default 67108864); past one, the page ends with a 500 and the log\n"
+    "says which limit. Once stopped, it ends the pages still running and exits within\n"
+    "--stop-grace SECONDS (default 10) whatever they do.\n";
 
 }  // namespace quarnix::tools

@@ -1,6 +1,7 @@
 // quarnix-web as installed, over real HTTP on 127.0.0.1: routing by host and virtual
 // directory, sessions, forms, cookies, static files, errors, bad input, many clients at once
-// with a runaway page among them, 200 clients' sessions kept apart, and giving up root.
+// with a runaway page among them, 200 clients' sessions kept apart, attacker pages held to
+// their limits while another site is served, a stop while pages loop, and giving up root.
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ class QuarnixWebTest : public ::testing::Test {
     // The server reads the sites as the unprivileged user it becomes.
     chmod(folder_.path().c_str(), 0755);
     page_server::testing::WriteSites(folder_);
+    page_server::testing::WriteAttackerPages(folder_);
     folder_.WriteFile("www/logo.png", std::string("\x89PNG\r\n\x1a\n\0\1", 10));
     folder_.WriteFile("www/form.asp",
                       "<% Response.Cookies('seen').Item = Request.Form('name');"
@@ -119,6 +121,18 @@ TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
   const auto server = Start();
   EXPECT_EQ(page_server::testing::ClientsServedBesideARunawayPage(server->port(), 50), 50);
   EXPECT_EQ(server->Stop(), 0);
+}
+
+TEST_F(QuarnixWebTest, AttackerPagesMeetTheirLimitsWhileAnotherSiteIsServed) {
+  const auto server = Start(page_server::testing::AttackLimitOptions());
+  page_server::testing::ExpectAttackersEndWhileAnotherSiteIsServed(server->port(),
+                                                                  folder_.Join("server.log"));
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+TEST_F(QuarnixWebTest, StopsWhilePagesLoop) {
+  const auto server = Start({"--stop-grace", "5"});
+  page_server::testing::ExpectStopsWhilePagesLoop(server->port(), *server);
 }
 
 TEST_F(QuarnixWebTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
@@ -359,11 +373,15 @@ TEST_F(QuarnixWebTest, UsageErrors) {
                                 "--listen 127.0.0.1:0 --max-cookies -1",
                                 "--listen 127.0.0.1:0 --session-share 0",
                                 "--listen 127.0.0.1:0 --session-share 101",
-                                                                "--listen 127.0.0.1:0 --bogus 1",
                                 "--listen 127.0.0.1:0 --header-timeout 0",
                                 "--listen 127.0.0.1:0 --max-header-size 10",
                                 "--listen 127.0.0.1:0 --max-connections x",
-                                "--listen /run/x.sock"}) {
+                                "--listen /run/x.sock",
+                                "--listen 127.0.0.1:0 --max-script-time 0",
+                                "--listen 127.0.0.1:0 --script-memory 2",
+                                "--listen 127.0.0.1:0 --max-response 10",
+                                "--listen 127.0.0.1:0 --stop-grace 0",
+                                "--listen 127.0.0.1:0 --bogus 1"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(
         folder_, testing::ShellQuote(InstalledPath("bin/quarnix-web")) + " " + arguments);
