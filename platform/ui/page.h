@@ -116,6 +116,9 @@ class Page {
   void BindCheck(int id, int* field);
   // Radio buttons `ids`, in order; the field holds the index of the selected one.
   void BindRadioGroup(std::vector<int> ids, int* field);
+  // A drop-down list; the field holds the index of the selected item in the control's items.
+  // A text that is none of the items reads as the field's item, which goes back on the screen.
+  void BindChoice(int id, int* field);
 
   bool UpdateData(bool save);
   void Post(Message message);
@@ -135,7 +138,7 @@ class Page {
   virtual void OnEscape() {}
 
  private:
-  enum class FieldKind { kText, kUnsigned, kCheck, kRadio };
+  enum class FieldKind { kText, kUnsigned, kCheck, kRadio, kChoice };
   struct Binding {
     FieldKind kind;
     std::vector<int> ids;
