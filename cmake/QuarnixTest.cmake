@@ -27,9 +27,19 @@ function(quarnix_test name)
   cmake_parse_arguments(ARG "INSTALLED;AS_NOBODY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  set(properties)
   if(ARG_INSTALLED)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES FIXTURES_REQUIRED installed_suite)
+    list(APPEND properties FIXTURES_REQUIRED installed_suite)
+  endif()
+  if(QUARNIX_SANITIZE)
+    # LeakSanitizer's record of the thread-local blocks of libraries loaded with dlopen (the
+    # components' registry connection) guesses their extent from the heap layout and, at some
+    # layouts, reads a wild address and crashes the leak check at exit. Without it, those
+    # blocks are found through glibc's own records like any other heap block.
+    list(APPEND properties ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
