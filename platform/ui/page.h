@@ -11,6 +11,8 @@
 // - a field bound as an unsigned integer whose control does not hold a decimal integer from 0
 //   to 4294967295 stops the read with the message "Please enter a positive integer." and the
 //   focus back in that control;
+// - a field bound as a choice reads the index of its drop-down list's text among the list's
+//   items; a text that is none of them puts the field's item back on the screen;
 // - every text change of an edit box and every selection change of a combo box reads all
 //   fields back; a click on a bound check box flips its field, one on a bound radio button sets
 //   its group's field, and then every field is written back to the controls.
