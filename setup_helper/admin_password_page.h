@@ -1,6 +1,6 @@
 // AdminPasswordPage (dialog 2000): the administrator password and its confirmation. Next
-// accepts a password of at least 4 bytes typed the same twice (compared byte for byte) and
-// makes it the result; Cancel and the close box leave the result "".
+// accepts a password of 4 bytes up to the secret cipher's limit typed the same twice (compared
+// byte for byte) and makes it the result; Cancel and the close box leave the result "".
 #pragma once
 
 #include <string>

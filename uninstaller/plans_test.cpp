@@ -252,6 +252,25 @@ const Case kCases[] = {
        EXPECT_TRUE(Exists(install.Path("DLLs/QelIMAP4.so")));
        EXPECT_TRUE(Exists(install.Path("Services/QelSMTPService")));
      }},
+    {"Pellmora keeps the page server's service definitions", {"QelSMTP", "QelIMAP4", "QelZIP"},
+     [](ScratchInstallation& install) {
+       install.temp().WriteFile("install/Services/quarnix-fcgi/run", "#!/bin/sh\n");
+     },
+     UninstallKind::kPackages, Packages(false, true),
+     [](const ScratchInstallation& install) {
+       EXPECT_EQ(install.Calls(), "QelSMTPService -stop\nQelSMTPService -uninstall\n");
+       EXPECT_FALSE(Exists(install.Path("Services/QelSMTPService")));
+       EXPECT_FALSE(Exists(install.Path("Services/QelSMTP32")));
+       EXPECT_TRUE(Exists(install.Path("Services/quarnix-fcgi/run")));
+       EXPECT_TRUE(Exists(install.Path("DLLs/QelZIP.so")));
+     }},
+    {"Pellmora without its library deletes the mail service's programs unrun", {"QelZIP"},
+     Nothing, UninstallKind::kPackages, Packages(false, true),
+     [](const ScratchInstallation& install) {
+       EXPECT_EQ(install.Calls(), "");
+       EXPECT_FALSE(Exists(install.Path("Services")));
+       EXPECT_TRUE(Exists(install.Path("DLLs/QelZIP.so")));
+     }},
     {"both packages: QelSMTP goes once, with the services folder", {"QelSMTP", "QelIMAP4", "QelPOP3"},
      Nothing, UninstallKind::kPackages, Packages(true, true),
      [](const ScratchInstallation& install) {

@@ -113,9 +113,20 @@ void RemovalSteps::RemoveMailService() {
   if (shared::SystemHelpers::FileExists(program)) {
     runner_->RunCommand(shared::MailServiceStopCommand(folder_));
     runner_->RunCommand(shared::MailServiceUninstallCommand(folder_));
-    platform::RemoveFile(program);
   }
+  RemoveMailServicePrograms();
+}
+
+void RemovalSteps::RemoveMailServicePrograms() {
+  platform::RemoveFile(folder_ + std::string(shared::kMailServiceProgram));
   platform::RemoveFile(folder_ + std::string(shared::kMailService32Program));
+}
+
+void RemovalSteps::RemoveEmptyInstallationFolder(const std::string& folder) {
+  // A folder that is not empty stays: removing a folder never removes what it holds.
+  if (!platform::IsSymbolicLink(folder) && ResolvesInside(folder, folder_)) {
+    platform::RemoveFolder(folder);
+  }
 }
 
 void RemovalSteps::RemoveVirtualDirectory(std::string_view name) {
