@@ -15,7 +15,7 @@ packages=(
   runit
   duktape-dev
   libcpp-httplib-dev
-  libfcgi-dev nginx apache2 curl
+  nginx apache2 curl
   chromium chromium-driver python3-selenium
   wrk php-fpm
 )

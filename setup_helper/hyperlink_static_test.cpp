@@ -4,6 +4,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "platform/testing/temp_folder.h"
 #include "platform/testing/test_registry.h"
 #include "shared/registry_store.h"
@@ -52,6 +56,16 @@ class LinkOpening : public ::testing::Test {
                             std::to_string(status) + "\n");
     ::chmod(script.c_str(), 0755);
   }
+  // What a started program writes into `name`: it runs on its own, as a started browser does,
+  // so wait for it, generously.
+  std::string WrittenSoon(const std::string& name) {
+    std::string written;
+    for (int tries = 0; tries < 1200 && written.empty(); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::filesystem::exists(folder_.Join(name))) written = folder_.ReadFile(name);
+    }
+    return written;
+  }
 
   testing::TempFolder folder_;
   testing::TestRegistry registry_{folder_};
@@ -66,13 +80,15 @@ TEST_F(LinkOpening, SuccessMarksTheLinkVisited) {
   link.Press();
   EXPECT_EQ(link.Colour(), HyperlinkStatic::kFocusColour);
   EXPECT_EQ(link.Open(), "");
-  EXPECT_EQ(folder_.ReadFile("opened"), "https://example.invalid/admin\n");
+  EXPECT_EQ(WrittenSoon("opened"), "https://example.invalid/admin\n");
   link.LoseFocus();
   EXPECT_EQ(link.Colour(), HyperlinkStatic::kVisitedColour);
 }
 
-TEST_F(LinkOpening, FailureGivesTheReasonAndLeavesItUnvisited) {
-  FakeXdgOpen(4);
+// The opener is started detached, so what it does later is its own affair; what opening can
+// tell is that there is no opener at all.
+TEST_F(LinkOpening, NoOpenerGivesTheReasonAndLeavesItUnvisited) {
+  setenv("PATH", folder_.Join("bin").c_str(), 1);
   HyperlinkStatic link;
   link.Attach("Panel", "https://example.invalid/admin");
   EXPECT_EQ(link.Open(),
@@ -84,7 +100,7 @@ TEST_F(LinkOpening, FailureGivesTheReasonAndLeavesItUnvisited) {
 }
 
 TEST_F(LinkOpening, TheRegisteredHtmCommandIsTheSecondWay) {
-  FakeXdgOpen(3);
+  setenv("PATH", folder_.Join("bin").c_str(), 1);
   const std::string opener = folder_.WriteFile(
       "bin/browser", "#!/bin/sh\necho \"$@\" > '" + folder_.Join("browsed") + "'\n");
   ::chmod(opener.c_str(), 0755);
@@ -99,6 +115,7 @@ TEST_F(LinkOpening, TheRegisteredHtmCommandIsTheSecondWay) {
   link.Attach("Panel", "https://example.invalid/admin");
   EXPECT_EQ(link.Open(), "");
   EXPECT_TRUE(link.visited());
+  EXPECT_EQ(WrittenSoon("browsed"), "-new https://example.invalid/admin\n");
 }
 
 }  // namespace
