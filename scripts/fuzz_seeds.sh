@@ -147,7 +147,9 @@ seeds_from_installation() {
   fi
   if [ "$kind" = ini ]; then
     local file
-    for file in "$work"/install/*.ini; do cp "$file" "$seeds/setup-$(basename "$file")"; done
+    for file in "$work"/install/*.ini; do
+      [ -f "$file" ] && cp "$file" "$seeds/setup-$(basename "$file")"
+    done
   else
     local root
     for root in HKEY_LOCAL_MACHINE HKEY_CLASSES_ROOT; do
@@ -155,4 +157,5 @@ seeds_from_installation() {
         "$seeds/setup-$root.reg" >/dev/null
     done
   fi
+  return 0
 }
