@@ -67,6 +67,7 @@ if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symboliz
   export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
 source scripts/fuzz_seeds.sh
+rm -rf "$build/seed-src"  # what the seed functions made in an earlier run
 
 command=${1:?usage: scripts/fuzz.sh TARGET|all|list|build [SECONDS]}
 case $command in

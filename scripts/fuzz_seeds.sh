@@ -127,8 +127,9 @@ seeds_reg_import_fuzz() {
 }
 
 # When an installed suite is at hand (scripts/test.sh installs one for the end-to-end tests
-# before it fuzzes), a copy is set up unattended in a scratch folder and what setup wrote
-# becomes seeds: the policy files (KIND ini) or the registry's exports (KIND reg).
+# before it fuzzes), a copy is set up unattended in a scratch folder, once per run of
+# scripts/fuzz.sh, and what setup wrote becomes seeds: the policy files (KIND ini) or the
+# registry's exports (KIND reg).
 seeds_from_installation() {
   local kind=$1 seeds=$2
   local installed=${QUARNIX_FUZZ_INSTALLATION:-build-test/test-install}
