@@ -157,7 +157,8 @@ TEST_F(PageCompilerTest, BrokenPagesAreRefusedWithFileAndLine) {
 // still compile.
 TEST_F(PageCompilerTest, RepeatedIncludesAreBounded) {
   for (int level = 0; level < 12; ++level) {
-    const std::string next = "<!-- #include file=\"level" + std::to_string(level + 1) + ".inc\" -->";
+    const std::string next =
+        "<!-- #include file=\"level" + std::to_string(level + 1) + ".inc\" -->";
     folder_.WriteFile("site/level" + std::to_string(level) + ".inc", next + next);
   }
   folder_.WriteFile("site/level12.inc", "<% leaf(); %>");

@@ -61,7 +61,9 @@ void Require(bool holds) {
 }
 
 void CheckReads(std::string_view content, const std::vector<Entry>& entries) {
-  for (const Entry& entry : entries) Require(p::IniValue(content, entry.section, entry.key) == entry.value);
+  for (const Entry& entry : entries) {
+    Require(p::IniValue(content, entry.section, entry.key) == entry.value);
+  }
 }
 
 // Every entry but `section`/`key` reads as before in `changed`.
