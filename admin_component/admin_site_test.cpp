@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "admin_component/testing/installed_admin.h"
 #include "platform/errors/error_codes.h"
@@ -76,18 +79,40 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     responder_.reset();
     InstalledAdminTest::TearDown();
   }
-  // The server the visitor talks to, in server_: quarnix-web serving the installation.
-  virtual void StartServer() {
+  // The server the visitor talks to, in server_: quarnix-web serving the installation, with
+  // the options `extra`.
+  virtual void StartServer(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> arguments = {InstalledPath("bin/quarnix-web"), "--listen",
+                                          "127.0.0.1:0", "--installation", root_};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     server_ = std::make_unique<quarnix::testing::ServerProcess>(
-        std::vector<std::string>{InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
-                                 "--installation", root_},
-        std::vector<std::string>{}, root_ + "/server.log");
+        arguments, std::vector<std::string>{}, root_ + "/server.log");
+  }
+  // The log of the server that runs the pages, in the installation folder.
+  virtual const char* LogName() const { return "server.log"; }
+  // Starts the servers again with the options `extra` and the environment `environment`
+  // ("NAME=value"), for the visitor to talk to afresh.
+  void RestartServer(const std::vector<std::string>& extra,
+                     const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    client_.reset();
+    server_.reset();
+    responder_.reset();
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    StartServer(extra);
+    for (const auto& [name, value] : environment) unsetenv(name.c_str());
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    client_->set_read_timeout(60, 0);
+    cookie_.clear();
   }
 
   // What holds behind every front end; see the tests of the same names.
   void ExpectPagesNeedTheLoginAndActionsTheToken();
   void ExpectEverySourceAPagePrintsIsEncoded();
   void ExpectACookieReplayedAfterTheLogOutOpensNothing();
+  void ExpectAnonymousRequestsStartNoSession();
+  void ExpectAPlantedSessionIsNotTheLogin();
+  void ExpectWrongPasswordsAreThrottledAndLogged();
+  void ExpectTheExamplesTakeNoPathFromTheRequest();
 
   // A request with the visitor's session cookie, which the first answer gives.
   httplib::Result Get(const std::string& page) {
@@ -124,18 +149,15 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
     EXPECT_TRUE(sites && sites->status == 200);
     return sites ? TokenOf(sites->body) : "";
   }
+  // The notice the page shows, above its form or beside a field.
   std::string Notice(const std::string& page) {
     const auto shown = Get(page);
-    if (!shown) return "";
-    const std::size_t at = shown->body.find("<p class=\"notice\" id=\"notice\">");
-    if (at == std::string::npos) return "";
-    const std::size_t start = shown->body.find('>', at) + 1;
-    return shown->body.substr(start, shown->body.find("</p>", start) - start);
+    return shown ? Shown(shown->body, "notice") : "";
   }
 
   // The page with id `id` on the page: what it shows.
   static std::string Shown(const std::string& page, const std::string& id) {
-    const std::size_t at = page.find("id=\"" + id + "\">");
+    const std::size_t at = page.find("id=\"" + id + "\"");
     if (at == std::string::npos) return "";
     const std::size_t start = page.find('>', at) + 1;
     return page.substr(start, page.find('<', start) - start);
@@ -185,20 +207,23 @@ class AdminSiteTest : public admin::testing::InstalledAdminTest {
 // The same installation behind nginx, with the shipped configuration, in front of quarnix-fcgi.
 class AdminBehindNginxTest : public AdminSiteTest {
  protected:
-  void StartServer() override {
+  void StartServer(const std::vector<std::string>& extra = {}) override {
     const int fastcgi_port = quarnix::testing::FreeLoopbackPort();
+    std::vector<std::string> arguments = {InstalledPath("bin/quarnix-fcgi"), "--listen",
+                                          "127.0.0.1:" + std::to_string(fastcgi_port),
+                                          "--installation", root_};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
     responder_ = std::make_unique<quarnix::testing::ServerProcess>(
-        std::vector<std::string>{InstalledPath("bin/quarnix-fcgi"), "--listen",
-                                 "127.0.0.1:" + std::to_string(fastcgi_port), "--installation",
-                                 root_},
-        root_ + "/responder.log", fastcgi_port);
+        arguments, root_ + "/responder.log", fastcgi_port);
     server_ = quarnix::testing::StartNginxFront(root_ + "/nginx", fastcgi_port);
   }
+  const char* LogName() const override { return "responder.log"; }
 };
 
 void AdminSiteTest::ExpectPagesNeedTheLoginAndActionsTheToken() {
-  for (const char* page : {"dsp_sites.asp", "dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp",
-                           "dsp_password.asp", "act_site.asp"}) {
+  for (const char* page : {"dsp_sites.asp", "dsp_site.asp?name=shop", "dsp_site_remove.asp?name=shop",
+                           "dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp", "dsp_password.asp",
+                           "act_site.asp"}) {
     SCOPED_TRACE(page);
     const auto answer = Get(std::string("/QuarnixAdmin/") + page);
     ASSERT_TRUE(answer);
@@ -231,16 +256,149 @@ TEST_F(AdminBehindNginxTest, PagesNeedTheLoginAndActionsTheToken) {
   ExpectPagesNeedTheLoginAndActionsTheToken();
 }
 
+// Anonymous requests to every administration page, a wrong password included, start no
+// session: with room for two sessions, one per client address, the administrator still logs in
+// after them. A second session from the same address is refused, so one address never holds
+// the whole limit.
+void AdminSiteTest::ExpectAnonymousRequestsStartNoSession() {
+  RestartServer({"--max-sessions", "2"});
+  for (int round = 0; round < 10; ++round) {
+    for (const char* page : {"index.asp", "dsp_sites.asp", "dsp_password.asp", "act_site.asp",
+                             "act_logout.asp"}) {
+      SCOPED_TRACE(page);
+      const auto answer = client_->Get(std::string("/QuarnixAdmin/") + page);
+      ASSERT_TRUE(answer);
+      EXPECT_NE(answer->status, 503);
+      EXPECT_EQ(answer->get_header_value("Set-Cookie"), "");
+    }
+  }
+  const auto wrong = client_->Post("/QuarnixAdmin/index.asp", "LoginPassword=wrong",
+                                   "application/x-www-form-urlencoded");
+  ASSERT_TRUE(wrong);
+  EXPECT_NE(wrong->body.find("Login failed: Invalid login password"), std::string::npos);
+  EXPECT_EQ(wrong->get_header_value("Set-Cookie"), "");
+  EXPECT_EQ(LogIn("Harbour+7").size(), 32u);
+  const std::string first = cookie_;
+  cookie_.clear();
+  const auto second = Post("/QuarnixAdmin/index.asp", "LoginPassword=Harbour+7");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 503);
+  cookie_ = first;
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 200);
+}
+
+TEST_F(AdminSiteTest, AnonymousRequestsStartNoSession) { ExpectAnonymousRequestsStartNoSession(); }
+TEST_F(AdminBehindNginxTest, AnonymousRequestsStartNoSession) {
+  ExpectAnonymousRequestsStartNoSession();
+}
+
+// A session identifier planted in the administrator's browser before the login (here a live
+// one, taken from an earlier login) does not carry the new login: the login answers with a new
+// identifier, and the planted one opens nothing afterwards.
+void AdminSiteTest::ExpectAPlantedSessionIsNotTheLogin() {
+  ASSERT_EQ(LogIn("Harbour+7").size(), 32u);
+  const std::string planted = cookie_;
+  const auto login = Post("/QuarnixAdmin/index.asp", "LoginPassword=Harbour+7");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 302);
+  EXPECT_NE(cookie_, planted);
+  EXPECT_NE(login->get_header_value("Set-Cookie").find("; HttpOnly; SameSite=Strict"),
+            std::string::npos);
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 200);
+  const std::string renewed = cookie_;
+  cookie_ = planted;
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
+  cookie_ = renewed;
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 200);
+}
+
+TEST_F(AdminSiteTest, APlantedSessionIsNotTheLogin) { ExpectAPlantedSessionIsNotTheLogin(); }
+TEST_F(AdminBehindNginxTest, APlantedSessionIsNotTheLogin) { ExpectAPlantedSessionIsNotTheLogin(); }
+
+// Wrong passwords from one address: each logged with the address, and past the lockout the
+// right password too is refused at once with the time left.
+void AdminSiteTest::ExpectWrongPasswordsAreThrottledAndLogged() {
+  RestartServer({}, {{"QUARNIX_LOGIN_LOCKOUT_FAILURES", "2"}});
+  for (int i = 0; i < 2; ++i) {
+    const auto wrong = Post("/QuarnixAdmin/index.asp", "LoginPassword=wrong");
+    ASSERT_TRUE(wrong);
+    EXPECT_NE(wrong->body.find("Login failed: Invalid login password"), std::string::npos);
+  }
+  const auto refused = Post("/QuarnixAdmin/index.asp", "LoginPassword=Harbour+7");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 200);
+  EXPECT_NE(refused->body.find("Login failed: Too many wrong passwords from your address: try "
+                               "again in "),
+            std::string::npos)
+      << refused->body;
+  EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
+  const std::string log = folder_.ReadFile(LogName());
+  EXPECT_NE(log.find("QelQuarnixBox: wrong administrator password from 127.0.0.1 (1 in a row)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("QelQuarnixBox: wrong administrator password from 127.0.0.1 (2 in a row; "
+                     "next try in 900 s)\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(AdminSiteTest, WrongPasswordsAreThrottledAndLogged) {
+  ExpectWrongPasswordsAreThrottledAndLogged();
+}
+TEST_F(AdminBehindNginxTest, WrongPasswordsAreThrottledAndLogged) {
+  ExpectWrongPasswordsAreThrottledAndLogged();
+}
+
+// The shipped examples, installed into a site: a visitor's path beyond their folder (the
+// registry above all) is refused before anything is opened.
+void AdminSiteTest::ExpectTheExamplesTakeNoPathFromTheRequest() {
+  std::filesystem::copy(InstalledPath("Examples/ASP/QelZIP"), root_ + "/sites/blog/examples",
+                        std::filesystem::copy_options::recursive);
+  if (geteuid() == 0) ASSERT_EQ(Run("chown -R nobody " + ShellQuote(root_ + "/sites")).status, 0);
+  const std::string registry = root_ + "/registry.db";
+  const std::string queries[] = {"list.asp?zipfile=../../../registry.db",
+                                 "list.asp?zipfile=" + registry,
+                                 "list.asp?zipfile=..%2F..%2F..%2Fregistry.db",
+                                 "extract.asp?target=%2Ftmp",
+                                 "zip_folder.asp?folder=..%2F..%2F..&zipfile=all.zip",
+                                 "delete.asp?zipfile=%2Fetc%2Fpasswd"};
+  for (const std::string& query : queries) {
+    SCOPED_TRACE(query);
+    const auto answer = client_->Get("/examples/" + query, {{"Host", "blog.example"}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
+    EXPECT_NE(answer->body.find("names a file beside this page"), std::string::npos)
+        << answer->body;
+    EXPECT_EQ(answer->body.find("SQLite"), std::string::npos);
+    EXPECT_EQ(answer->body.find("IsError"), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/sites/blog/examples/all.zip"));
+}
+
+TEST_F(AdminSiteTest, TheExamplesTakeNoPathFromTheRequest) {
+  ExpectTheExamplesTakeNoPathFromTheRequest();
+}
+TEST_F(AdminBehindNginxTest, TheExamplesTakeNoPathFromTheRequest) {
+  ExpectTheExamplesTakeNoPathFromTheRequest();
+}
+
 TEST_F(AdminSiteTest, AddsASiteAllowedListOnlyAndTheSentrelHoldsItToThat) {
   std::string token = LogIn("Harbour+7");
   const std::string add = "/QuarnixAdmin/act_site.asp";
-  // A folder inside another site's, then a taken name: WriteChecked's messages are shown.
+  folder_.WriteFile("sites/shop/blog/index.htm", "");
+  folder_.WriteFile("sites/other/index.htm", "");
+  // A folder inside another site's, then a taken name: WriteChecked's messages are shown on
+  // the form, beside the field.
   ASSERT_EQ(Post(add, "Token=" + token + "&IsNew=1&SiteName=blog&SitePath=" + root_ +
                           "/sites/shop/blog")->status, 302);
-  EXPECT_NE(Notice("/QuarnixAdmin/dsp_sites.asp").find("shop"), std::string::npos);
+  EXPECT_EQ(Notice("/QuarnixAdmin/dsp_site.asp"),
+            "WebSite.ini could not be written: Path for the Quarnix Sentrel blog conflict with "
+            "Quarnix Sentrel shop, please supply a different path");
   ASSERT_EQ(Post(add, "Token=" + token + "&IsNew=1&SiteName=shop&SitePath=" + root_ +
                           "/sites/other")->status, 302);
-  EXPECT_NE(Notice("/QuarnixAdmin/dsp_sites.asp").find("shop"), std::string::npos);
+  EXPECT_EQ(Notice("/QuarnixAdmin/dsp_site.asp"),
+            "WebSite.ini could not be written: Quarnix Sentrel with name shop already exist, "
+            "please supply another name");
 
   ASSERT_EQ(Post(add, "Token=" + token + "&IsNew=1&SiteName=blog&SitePath=" + root_ +
                           "/sites/blog&Components=QelZIP&Methods_QelZIP=List")->status, 302);
@@ -262,22 +420,28 @@ TEST_F(AdminSiteTest, AddsASiteAllowedListOnlyAndTheSentrelHoldsItToThat) {
   EXPECT_EQ(SiteBody("/zip.asp?op=zip", "blog.example"), "0:");
   EXPECT_EQ(SiteBody("/zip.asp", "blog.example"), "0:");
 
-  // Removing the site takes all three of its entries.
-  ASSERT_EQ(Post("/QuarnixAdmin/act_site_delete.asp", "Token=" + token + "&SiteName=blog")->status,
-            302);
+  // Removing the site, once confirmed, takes all three of its entries.
+  ASSERT_EQ(Post("/QuarnixAdmin/act_site_delete.asp",
+                 "Token=" + token + "&SiteName=blog&Confirm=1")->status, 302);
   EXPECT_EQ(folder_.ReadFile("WebSite.ini").find("blog"), std::string::npos);
 }
 
 TEST_F(AdminSiteTest, EverythingEchoedIsEncoded) {
   const std::string token = LogIn("Harbour+7");
+  folder_.WriteFile("sites/\"><img src=x>/index.htm", "");
   ASSERT_EQ(Post("/QuarnixAdmin/act_site.asp",
                  "Token=" + token + "&IsNew=1&SiteName=%3Cscript%3Ealert(1)%3C%2Fscript%3E"
-                 "&SitePath=%2Fsrv%2F%22%3E%3Cimg+src%3Dx%3E")->status, 302);
-  const auto sites = Get("/QuarnixAdmin/dsp_sites.asp");
-  ASSERT_TRUE(sites);
-  EXPECT_EQ(sites->body.find("<script>"), std::string::npos);
-  EXPECT_EQ(sites->body.find("<img"), std::string::npos);
-  EXPECT_NE(sites->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+                 "&SitePath=" + root_ + "%2Fsites%2F%22%3E%3Cimg+src%3Dx%3E")->status, 302);
+  for (const char* page : {"dsp_sites.asp", "dsp_site.asp?name=%3Cscript%3Ealert(1)%3C%2Fscript%3E",
+                           "dsp_site_remove.asp?name=%3Cscript%3Ealert(1)%3C%2Fscript%3E"}) {
+    SCOPED_TRACE(page);
+    const auto sites = Get(std::string("/QuarnixAdmin/") + page);
+    ASSERT_TRUE(sites);
+    EXPECT_EQ(sites->body.find("<script>"), std::string::npos);
+    EXPECT_EQ(sites->body.find("<img"), std::string::npos);
+    EXPECT_NE(sites->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(sites->body.find("/sites/&quot;&gt;&lt;img src=x&gt;"), std::string::npos);
+  }
 }
 
 // Markup planted in every source a page prints (the policy files, the update notices, the mail
@@ -301,13 +465,13 @@ void AdminSiteTest::ExpectEverySourceAPagePrintsIsEncoded() {
   const std::string token = LogIn("Harbour+7");
   // A notice that names the site it removed.
   ASSERT_EQ(Post("/QuarnixAdmin/act_site_delete.asp",
-                 "Token=" + token + "&SiteName=%3Ci%3E%22gone%22%3C%2Fi%3E")->status, 302);
+                 "Token=" + token + "&SiteName=%3Ci%3E%22gone%22%3C%2Fi%3E&Confirm=1")->status, 302);
   const struct {
     const char* page;
     const char* id;
   } cases[] = {
       {"dsp_sites.asp", "gone"},      {"dsp_sites.asp", "site"},   {"dsp_sites.asp", "folder"},
-      {"dsp_sites.asp", "component"}, {"dsp_sites.asp", "method"}, {"dsp_sentrel.asp", "component"},
+      {"dsp_site.asp", "component"},  {"dsp_site.asp", "method"},  {"dsp_sentrel.asp", "component"},
       {"dsp_updates.asp", "update"},  {"dsp_updates.asp", "new"},  {"dsp_updates.asp", "notice"},
       {"dsp_mail.asp", "smtp1"},      {"dsp_mail.asp", "smtp2"},   {"dsp_mail.asp", "smtp3"},
       {"dsp_mail.asp", "dns"},
@@ -371,8 +535,9 @@ TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
                      "&OldPassword=Harbour+7&NewPassword=Tide+9&ConfirmPassword=Tide+9")->status,
             302);
   EXPECT_EQ(Notice("/QuarnixAdmin/dsp_password.asp"), "The password is changed.");
-  for (const char* page :
-       {"dsp_sites.asp", "dsp_sentrel.asp", "dsp_mail.asp", "dsp_updates.asp", "dsp_password.asp"}) {
+  for (const char* page : {"dsp_sites.asp", "dsp_site.asp", "dsp_site.asp?name=shop",
+                           "dsp_site_remove.asp?name=shop", "dsp_sentrel.asp", "dsp_mail.asp",
+                           "dsp_updates.asp", "dsp_password.asp"}) {
     SCOPED_TRACE(page);
     const auto shown = Get(std::string("/QuarnixAdmin/") + page);
     ASSERT_TRUE(shown);
@@ -386,6 +551,194 @@ TEST_F(AdminSiteTest, ChangesThePasswordAndLogsOut) {
   EXPECT_EQ(Get("/QuarnixAdmin/dsp_sites.asp")->status, 302);
   cookie_.clear();
   EXPECT_FALSE(LogIn("Tide+9").empty());
+}
+
+// A new password the setup page would refuse (an empty one locked the administrator out) is
+// refused, with the reason beside the new password's field, and the old one still logs in.
+TEST_F(AdminSiteTest, RefusesANewPasswordTooShortOrTooLongBesideItsField) {
+  const std::string token = LogIn("Harbour+7");
+  const std::string too_long(256, 'x');
+  const struct {
+    const char* name;
+    std::string password;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "Password's length must be greater or equal to 4 characters"},
+      {"three characters", "abc", "Password's length must be greater or equal to 4 characters"},
+      {"256 characters", too_long, "Password's length must be less or equal to 255 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Post("/QuarnixAdmin/act_password.asp",
+                   "Token=" + token + "&OldPassword=Harbour+7&NewPassword=" + c.password +
+                       "&ConfirmPassword=" + c.password)->status, 302);
+    const auto page = Get("/QuarnixAdmin/dsp_password.asp");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Shown(page->body, "notice"), c.reason);
+    // Beside the field: after the new password's box, before its repetition's.
+    const std::size_t notice = page->body.find("id=\"notice\"");
+    EXPECT_LT(page->body.find("name=\"NewPassword\""), notice);
+    EXPECT_GT(page->body.find("name=\"ConfirmPassword\""), notice);
+  }
+  cookie_.clear();
+  EXPECT_FALSE(LogIn("Harbour+7").empty());
+}
+
+// The site form refuses the names WebSite.ini keeps for itself and folders that are not
+// existing absolute folders, beside the field, keeping what was typed; a write the component
+// refuses says which file and why.
+TEST_F(AdminSiteTest, SiteFormRefusesReservedNamesAndBadFoldersAndNamesTheFileOfAFailedWrite) {
+  const std::string token = LogIn("Harbour+7");
+  const std::string blog = root_ + "/sites/blog";
+  const std::string before = folder_.ReadFile("WebSite.ini");
+  const struct {
+    const char* name;
+    std::string form;
+    std::string notice;
+  } cases[] = {
+      {"site Path", "SiteName=Path&SitePath=" + blog,
+       "Quarnix Sentrel with name Path is reserved by WebSite.ini, please supply another name"},
+      {"site security", "SiteName=security&SitePath=" + blog,
+       "Quarnix Sentrel with name security is reserved by WebSite.ini, please supply another name"},
+      {"relative folder", "SiteName=rel&SitePath=relative%2Fpath",
+       "Path for the Quarnix Sentrel rel must be an absolute folder path without &quot;.&quot; "
+       "or &quot;..&quot; parts, please supply a different path"},
+      {"parent folder", "SiteName=up&SitePath=..%2Fetc",
+       "Path for the Quarnix Sentrel up must be an absolute folder path without &quot;.&quot; "
+       "or &quot;..&quot; parts, please supply a different path"},
+      {"missing folder", "SiteName=gone&SitePath=" + root_ + "/sites/gone",
+       "Path for the Quarnix Sentrel gone names no existing folder, please supply a different "
+       "path"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Post("/QuarnixAdmin/act_site.asp", "Token=" + token + "&IsNew=1&" + c.form)->status,
+              302);
+    const auto form = Get("/QuarnixAdmin/dsp_site.asp");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(Shown(form->body, "notice"), "WebSite.ini could not be written: " + c.notice);
+    EXPECT_NE(form->body.find("name=\"SiteName\" value=\"" + c.form.substr(9, c.form.find('&') - 9)),
+              std::string::npos);
+    EXPECT_EQ(folder_.ReadFile("WebSite.ini"), before);
+  }
+  // Removing "Path" as a site would take every site's folder with it.
+  ASSERT_EQ(Post("/QuarnixAdmin/act_site_delete.asp", "Token=" + token + "&SiteName=Path&Confirm=1")
+                ->status, 302);
+  EXPECT_EQ(Notice("/QuarnixAdmin/dsp_sites.asp"),
+            "WebSite.ini could not be written: Section Path of WebSite.ini holds every Quarnix "
+            "Sentrel's entry and is not removed");
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini"), before);
+
+  // A policy file the server may not write: the notice names it.
+  ASSERT_EQ(chmod((root_ + "/WebSite.ini").c_str(), 0444), 0);
+  ASSERT_EQ(Post("/QuarnixAdmin/act_site.asp",
+                 "Token=" + token + "&IsNew=1&SiteName=blog&SitePath=" + blog)->status, 302);
+  EXPECT_EQ(Notice("/QuarnixAdmin/dsp_site.asp"),
+            "WebSite.ini could not be written: Access is denied.");
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini"), before);
+}
+
+// A thousand sites: the overview shows them a page at a time, sorted by name, with their
+// folders, host names, components and methods; the search finds a site by any of those but
+// the methods; removing a site asks first, and only the confirmation removes it.
+TEST_F(AdminSiteTest, AThousandSitesAreSearchedPagedAndRemovedOnlyOnceConfirmed) {
+  std::string paths = "[Path]\r\n";
+  std::string security = "[Security]\r\n";
+  std::string methods;
+  for (int i = 999; i >= 0; --i) {  // stored backwards: the overview sorts them
+    char name[16];
+    std::snprintf(name, sizeof name, "site%04d", i);
+    paths += std::string(name) + "=" + root_ + "/sites/" + name + "\r\n";
+    if (i % 2 == 0) security += std::string(name) + "=QelZIP\r\n";
+    if (i % 100 == 2) methods += "[" + std::string(name) + "]\r\nQelZIP=List,Zip\r\n";
+  }
+  folder_.WriteFile("WebSite.ini", paths + security + methods);
+  folder_.WriteFile("WebServer.ini", "[Sites]\nwww.site0502.example=" + root_ +
+                                         "/sites/site0502/\nshop.example=" + root_ +
+                                         "/sites/site0502/shop\n"
+                                         "[VirtualDirectories]\nQuarnixAdmin=" + root_ + "/Admin\n");
+  const std::string token = LogIn("Harbour+7");
+  const auto page = [&](const std::string& query) {
+    const auto shown = Get("/QuarnixAdmin/dsp_sites.asp" + query);
+    return shown ? shown->body : "";
+  };
+  const auto listed = [](const std::string& body, const char* name) {
+    return body.find(std::string("class=\"site-name\">") + name + "</a>") != std::string::npos;
+  };
+  const struct {
+    const char* query;
+    const char* summary;
+    const char* first;  // the first and last site shown
+    const char* last;
+    const char* page_of;  // "" when everything fits on one page
+  } cases[] = {
+      {"", "Sites 1 to 25 of 1000.", "site0000", "site0024", "Page 1 of 40"},
+      {"?page=2", "Sites 26 to 50 of 1000.", "site0025", "site0049", "Page 2 of 40"},
+      {"?page=40", "Sites 976 to 1000 of 1000.", "site0975", "site0999", "Page 40 of 40"},
+      {"?page=4000", "Sites 976 to 1000 of 1000.", "site0975", "site0999", "Page 40 of 40"},
+      {"?page=x", "Sites 1 to 25 of 1000.", "site0000", "site0024", "Page 1 of 40"},
+      {"?q=SITE0777", "Sites 1 to 1 of 1 matching &quot;SITE0777&quot; (1000 in all).", "site0777",
+       "site0777", ""},
+      {"?q=site07", "Sites 1 to 25 of 100 matching &quot;site07&quot; (1000 in all).", "site0700",
+       "site0724", "Page 1 of 4"},
+      {"?q=site07&page=4", "Sites 76 to 100 of 100 matching &quot;site07&quot; (1000 in all).",
+       "site0775", "site0799", "Page 4 of 4"},
+      {"?q=shop.example", "Sites 1 to 1 of 1 matching &quot;shop.example&quot; (1000 in all).",
+       "site0502", "site0502", ""},
+      {"?q=qelzip", "Sites 1 to 25 of 500 matching &quot;qelzip&quot; (1000 in all).", "site0000",
+       "site0048", "Page 1 of 20"},
+      {"?q=%2Fsites%2Fsite0999", "Sites 1 to 1 of 1 matching &quot;/sites/site0999&quot; (1000 in all).",
+       "site0999", "site0999", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const std::string body = page(c.query);
+    EXPECT_EQ(Shown(body, "summary"), c.summary);
+    EXPECT_TRUE(listed(body, c.first));
+    EXPECT_TRUE(listed(body, c.last));
+    EXPECT_EQ(Shown(body, "page-of"), c.page_of);
+  }
+  EXPECT_EQ(Shown(page("?q=nothing%20like%20it"), "summary"),
+            "No site matches &quot;nothing like it&quot;.");
+  // One row: its folder, both host names, its component and its methods.
+  const std::string row = page("?q=site0502");
+  for (const std::string& cell :
+       {"<td data-label=\"Folder\">" + root_ + "/sites/site0502</td>",
+        std::string("<td data-label=\"Host names\">www.site0502.example, shop.example</td>"),
+        std::string("<td data-label=\"Components\">QelZIP</td>"),
+        std::string("<td data-label=\"Methods\">QelZIP: List, Zip</td>")}) {
+    EXPECT_NE(row.find(cell), std::string::npos) << cell << "\n" << row;
+  }
+
+  // The site's page: Save and Remove look different, and Remove only leads to the question.
+  const auto site = Get("/QuarnixAdmin/dsp_site.asp?name=site0502");
+  ASSERT_TRUE(site);
+  EXPECT_NE(site->body.find("<button type=\"submit\" class=\"primary\">Save changes</button>"),
+            std::string::npos);
+  EXPECT_NE(site->body.find("<a class=\"button danger\" id=\"remove-site\" "
+                            "href=\"dsp_site_remove.asp?name=site0502\">"),
+            std::string::npos);
+  // Sent without the confirmation, the removal asks first and removes nothing.
+  const auto unconfirmed =
+      Post("/QuarnixAdmin/act_site_delete.asp", "Token=" + token + "&SiteName=site0502");
+  ASSERT_TRUE(unconfirmed);
+  EXPECT_EQ(unconfirmed->status, 302);
+  EXPECT_EQ(unconfirmed->get_header_value("Location"), "dsp_site_remove.asp?name=site0502");
+  EXPECT_NE(folder_.ReadFile("WebSite.ini").find("site0502="), std::string::npos);
+  const auto question = Get("/QuarnixAdmin/dsp_site_remove.asp?name=site0502");
+  ASSERT_TRUE(question);
+  EXPECT_NE(question->body.find("<input type=\"hidden\" name=\"Confirm\" value=\"1\">"),
+            std::string::npos);
+  EXPECT_NE(question->body.find("class=\"danger\" id=\"confirm-remove\">Remove site site0502<"),
+            std::string::npos);
+  ASSERT_EQ(Post("/QuarnixAdmin/act_site_delete.asp",
+                 "Token=" + token + "&SiteName=site0502&Confirm=1")->status, 302);
+  EXPECT_EQ(Notice("/QuarnixAdmin/dsp_sites.asp"), "The site site0502 is removed.");
+  const std::string policy = folder_.ReadFile("WebSite.ini");
+  EXPECT_EQ(policy.find("site0502"), std::string::npos);
+  EXPECT_NE(policy.find("site0501="), std::string::npos);
+  EXPECT_NE(policy.find("[site0602]"), std::string::npos);
+  EXPECT_EQ(Shown(page("?q=site0502"), "summary"), "No site matches &quot;site0502&quot;.");
 }
 
 // The mail page's Pause, Continue and start-mode buttons against the stand-in service under
@@ -515,6 +868,19 @@ TEST_F(AdminSiteTest, VerifyDnsButtonShowsBothOutcomes) {
 // QUARNIX_ADMIN_SCREENS set to a folder, the browser saves a screenshot of every page there
 // (scripts/screens_admin.sh).
 TEST_F(AdminSiteTest, InHeadlessChromium) {
+  // Sixty sites more than "shop", so that the overview comes in three pages; site-07 is also
+  // served as host-07.example.
+  std::string paths = "[Path]\r\nshop=" + root_ + "/sites/shop\r\n";
+  std::string security = "[Security]\r\nshop=QelZIP\r\n";
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = (i < 10 ? "site-0" : "site-") + std::to_string(i);
+    paths += name + "=" + root_ + "/sites/" + name + "\r\n";
+    if (i % 3 == 0) security += name + "=QelZIP\r\n";
+  }
+  folder_.WriteFile("WebSite.ini", paths + security + "[shop]\r\nQelZIP=All\r\n[site-03]\r\nQelZIP=List\r\n");
+  folder_.WriteFile("WebServer.ini", "[Sites]\nblog.example=" + root_ + "/sites/blog\n"
+                                     "host-07.example=" + root_ + "/sites/site-07\n"
+                                     "[VirtualDirectories]\nQuarnixAdmin=" + root_ + "/Admin\n");
   quarnix::testing::ScratchSupervisor supervisor;
   SuperviseMailService(&supervisor);
   if (HasFatalFailure()) return;

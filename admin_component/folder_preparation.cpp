@@ -43,6 +43,8 @@ bool PrepareShareFolder(std::string_view path) {
 
 bool PrepareMailFolder(std::string_view folder) {
   if (IsNetworkPath(folder)) return PrepareShareFolder(folder);
+  // A relative path would name a folder below whatever folder the server runs in.
+  if (folder.empty() || folder.front() != '/') return false;
   if (shared::SystemHelpers::FolderExists(folder)) return true;
   // Each prefix ending before a "/", from the top (the root folder is always there), then the
   // whole path.

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "admin_component/testing/admin_fixture.h"
+#include "shared/admin_password_rule.h"
+#include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
+#include "shared/vendor_key.h"
 
 namespace quarnix::admin {
 namespace {
@@ -72,24 +75,51 @@ TEST_F(PasswordTest, AMissingOrEmptyStoredPasswordRefusesEveryLogin) {
   Call("ChangePassword", {"", "new"});
   EXPECT_EQ(ErrorReason(), kNotFound);
 
-  // An empty password is stored as an empty binary value, which does not read back.
-  Call("ChangePasswordEx", {""});
-  EXPECT_EQ(IsError(), 0);
+  // An empty binary value (what an empty password would be stored as) does not read back.
+  ASSERT_EQ(shared::RegistryStore::WriteBinary(shared::kVendorRoot, shared::kVendorKey,
+                                               shared::kLoginPassword, ""), "");
   EXPECT_EQ(Login(""), kTypeMismatch);
   SetString(shared::kLoginPassword, "plain text");
   EXPECT_EQ(Login("plain text"), kTypeMismatch);
 }
 
-TEST_F(PasswordTest, RefusesAPasswordTooLongToStoreAndKeepsTheOldOne) {
-  Call("ChangePasswordEx", {"kept"});
-  Call("ChangePasswordEx", {std::string(256, 'p')});
-  EXPECT_EQ(IsError(), 1);
-  EXPECT_EQ(ErrorReason(), shared::kSecretTooLongMessage);
-  Call("ChangePassword", {"kept", std::string(300, 'p')});
-  EXPECT_EQ(ErrorReason(), shared::kSecretTooLongMessage);
-  EXPECT_EQ(Login("kept"), "");
-  Call("ChangePasswordEx", {std::string(255, 'p')});
-  EXPECT_EQ(Login(std::string(255, 'p')), "");
+// A new password the setup page would refuse is refused by both changes, and the old one still
+// logs in: an empty one would have locked the administrator out.
+TEST_F(PasswordTest, RefusesANewPasswordTheSetupPageWouldRefuseAndKeepsTheOldOne) {
+  struct Case {
+    const char* name;
+    std::string password;
+    const char* refusal;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"empty", "", shared::kAdminPasswordTooShort},
+      {"three bytes", "abc", shared::kAdminPasswordTooShort},
+      {"four bytes", "abcd", nullptr},
+      {"two characters of two bytes", "\xC3\xA4\xC3\xB6", nullptr},
+      {"255 bytes", std::string(255, 'p'), nullptr},
+      {"256 bytes", std::string(256, 'p'), shared::kAdminPasswordTooLong},
+      {"300 bytes", std::string(300, 'p'), shared::kAdminPasswordTooLong},
+  };
+  for (const bool with_old : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (with_old ? ", ChangePassword" : ", ChangePasswordEx"));
+      Call("ChangePasswordEx", {"kept"});
+      ASSERT_EQ(IsError(), 0);
+      if (with_old) {
+        Call("ChangePassword", {"kept", c.password});
+      } else {
+        Call("ChangePasswordEx", {c.password});
+      }
+      if (c.refusal == nullptr) {
+        EXPECT_EQ(IsError(), 0);
+        EXPECT_EQ(Login(c.password), "");
+      } else {
+        EXPECT_EQ(IsError(), 1);
+        EXPECT_EQ(ErrorReason(), c.refusal);
+        EXPECT_EQ(Login("kept"), "");
+      }
+    }
+  }
 }
 
 }  // namespace

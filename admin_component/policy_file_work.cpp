@@ -1,5 +1,6 @@
 #include "admin_component/policy_file_work.h"
 
+#include "admin_component/site_entry_rule.h"
 #include "platform/text/text.h"
 #include "shared/ini_store.h"
 #include "shared/write_checked.h"
@@ -38,6 +39,10 @@ std::string NormalisedPolicyValue(std::string_view value) {
 }
 
 std::string WriteWork(const BoxState& state, std::int16_t overwrite_flag) {
+  if (std::string refusal = CheckSiteWrite(state.file_name, state.section, state.key, state.value);
+      !refusal.empty()) {
+    return refusal;
+  }
   return shared::WriteChecked(state.file_name, state.section, state.key, state.value,
                               overwrite_flag, shared::CheckedWriteWording::kAdministration);
 }
@@ -47,6 +52,10 @@ std::string DeleteWork(const BoxState& state) {
 }
 
 std::string DeleteSectionWork(const BoxState& state) {
+  if (std::string refusal = CheckSiteSectionDelete(state.file_name, state.section);
+      !refusal.empty()) {
+    return refusal;
+  }
   return IniStore::DeleteSection(state.file_name, state.section);
 }
 

@@ -22,9 +22,11 @@ std::string ReturnValueWork(const BoxState& state);
 std::string ReturnKeyWork(const BoxState& state);
 // "All" for a value that begins with those letters in any case; the value otherwise.
 std::string NormalisedPolicyValue(std::string_view value);
-// The checked write, with `overwrite_flag` refusing a key that exists.
+// The checked write, with `overwrite_flag` refusing a key that exists, after the site
+// registry's own rules (CheckSiteWrite).
 std::string WriteWork(const BoxState& state, std::int16_t overwrite_flag);
 std::string DeleteWork(const BoxState& state);
+// Refuses WebSite.ini's own sections (CheckSiteSectionDelete).
 std::string DeleteSectionWork(const BoxState& state);
 
 }  // namespace quarnix::admin

@@ -61,22 +61,25 @@ TEST_F(PolicyFileTest, FindsTheLineWhoseValueBeginsTheGivenText) {
 }
 
 TEST_F(PolicyFileTest, WritesThroughTheCheckedWrite) {
+  const std::string shop = MakeSite("shop");
+  const std::string blog = MakeSite("blog");
+  WriteInstallFile("WebSite.ini", "[Path]\r\nshop = " + shop + "\r\nblog=" + blog + "\r\n");
   struct Case {
     const char* name;
     const char* section;
     const char* key;
-    const char* value;
+    std::string value;
     std::int16_t overwrite_flag;
     std::string outcome;
   };
   const Case cases[] = {
-      {"new site", "Path", "news", "/srv/sites/news", 0, ""},
-      {"inside a site", "Path", "sub", "/srv/sites/shop/sub", 0,
+      {"new site", "Path", "news", MakeSite("news"), 0, ""},
+      {"inside a site", "Path", "sub", MakeSite("shop/sub"), 0,
        "Path for the Quarnix Sentrel sub conflict with Quarnix Sentrel shop, please supply a "
        "different path"},
-      {"name taken", "Path", "blog", "/srv/other", 1,
+      {"name taken", "Path", "blog", MakeSite("other"), 1,
        "Quarnix Sentrel with name blog already exist, please supply another name"},
-      {"a site moves", "Path", "blog", "/srv/blog2", 0, ""},
+      {"a site moves", "Path", "blog", MakeSite("blog2") + "/", 0, ""},
       {"ALL word", "news", "QelZIP", "ALLOW", 0, ""},
       {"all list", "news", "QelFile", "all, Zip", 0, ""},
   };
@@ -84,7 +87,7 @@ TEST_F(PolicyFileTest, WritesThroughTheCheckedWrite) {
     Call("Write", {"WebSite.ini", c.section, c.key, c.value, c.overwrite_flag});
     EXPECT_EQ(Outcome(), c.outcome) << c.name;
   }
-  EXPECT_EQ(ValueOf(Call("ReturnValue", {"WebSite.ini", "Path", "blog"})), "/srv/blog2");
+  EXPECT_EQ(ValueOf(Call("ReturnValue", {"WebSite.ini", "Path", "blog"})), sites_ + "/blog2/");
   EXPECT_EQ(ValueOf(Call("ReturnValue", {"WebSite.ini", "news", "QelZIP"})), "All");
   EXPECT_EQ(ValueOf(Call("ReturnValue", {"WebSite.ini", "news", "QelFile"})), "All");
   EXPECT_EQ(ValueOf(Call("ReturnValue", {"WebSite.ini", "Path", "sub"})), "");
@@ -95,14 +98,71 @@ TEST_F(PolicyFileTest, WritesThroughTheCheckedWrite) {
   EXPECT_EQ(WebSite().find("QelFile=All"), std::string::npos);
 }
 
+// A site named after a section of WebSite.ini would share that section (a site named Path
+// turns its method lists into fake sites, and removing it unregisters every site), and a site
+// folder must be an absolute folder that exists: all refused, the file untouched.
+TEST_F(PolicyFileTest, RefusesReservedSiteNamesAndFoldersThatAreNoAbsoluteExistingFolder) {
+  const std::string folder = MakeSite("fresh");
+  const std::string reserved = " is reserved by WebSite.ini, please supply another name";
+  const auto folder_refusal = [](const char* key, const char* reason) {
+    return std::string("Path for the Quarnix Sentrel ") + key + reason +
+           ", please supply a different path";
+  };
+  const char* not_absolute = " must be an absolute folder path without \".\" or \"..\" parts";
+  struct Case {
+    const char* name;
+    const char* section;
+    const char* key;
+    std::string value;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"site Path", "Path", "Path", folder, "Quarnix Sentrel with name Path" + reserved},
+      {"site path in lower case", "path", "path", folder, "Quarnix Sentrel with name path" + reserved},
+      {"site Security", "Path", "SECURITY", folder, "Quarnix Sentrel with name SECURITY" + reserved},
+      {"components of site Security", "Security", "Security", "QelZIP",
+       "Quarnix Sentrel with name Security" + reserved},
+      {"relative folder", "Path", "rel", "relative/path", folder_refusal("rel", not_absolute)},
+      {"parent folder", "Path", "up", "../etc", folder_refusal("up", not_absolute)},
+      {"parent inside", "Path", "up", sites_ + "/../etc", folder_refusal("up", not_absolute)},
+      {"dot inside", "Path", "dot", sites_ + "/./fresh", folder_refusal("dot", not_absolute)},
+      {"missing folder", "Path", "gone", sites_ + "/gone",
+       folder_refusal("gone", " names no existing folder")},
+      {"a file, no folder", "Path", "file", WriteSiteFile("file.txt", "x"),
+       folder_refusal("file", " names no existing folder")},
+  };
+  const std::string before = WebSite();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Call("Write", {"WebSite.ini", c.section, c.key, c.value, std::int16_t{1}});
+    EXPECT_EQ(Outcome(), c.outcome);
+    EXPECT_EQ(WebSite(), before);
+  }
+  // Neither can WebSite.ini's own sections be removed as if they were a site's.
+  for (const char* section : {"Path", "security"}) {
+    SCOPED_TRACE(section);
+    Call("DeleteSection", {"WebSite.ini", section});
+    EXPECT_EQ(Outcome(), std::string("Section ") + section +
+                             " of WebSite.ini holds every Quarnix Sentrel's entry and is not removed");
+    EXPECT_EQ(WebSite(), before);
+  }
+  // The same names are ordinary in another file, and a site named otherwise is written.
+  WriteInstallFile("Other.ini", "");
+  Call("Write", {"Other.ini", "Path", "Path", "relative", std::int16_t{1}});
+  EXPECT_EQ(Outcome(), "");
+  Call("Write", {"WebSite.ini", "Path", "Pathway", folder, std::int16_t{1}});
+  EXPECT_EQ(Outcome(), "");
+}
+
 TEST_F(PolicyFileTest, DeletesKeysAndSections) {
   Call("Delete", {"WebSite.ini", "Path", "shop"});
   EXPECT_EQ(Outcome(), "");
   Call("Delete", {"WebSite.ini", "Path", "blog"});
   EXPECT_EQ(WebSite().find("[Path]"), std::string::npos);  // no line left, no section
-  Call("DeleteSection", {"WebSite.ini", "security"});
+  Call("Write", {"WebSite.ini", "shop", "QelZIP", "List", std::int16_t{0}});
+  Call("DeleteSection", {"WebSite.ini", "SHOP"});
   EXPECT_EQ(Outcome(), "");
-  EXPECT_EQ(WebSite().find("[Security]"), std::string::npos);
+  EXPECT_EQ(WebSite().find("[shop]"), std::string::npos);
   Call("DeleteSection", {"WebSite.ini", "Missing"});
   EXPECT_EQ(Outcome(), "");
 }

@@ -1,5 +1,6 @@
 #include "admin_component/quarnix_box.h"
 
+#include <chrono>
 #include <new>
 #include <utility>
 #include <vector>
@@ -25,6 +26,13 @@ using automation::Bind;
 using automation::MemberKind;
 using automation::S_OK;
 using Box = QuarnixBox;
+
+// The login throttle's clock: the wall clock, which every process serving the pages shares.
+std::int64_t SecondsSinceEpoch() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 constexpr MemberKind kMethod = MemberKind::kMethod;
 constexpr MemberKind kGet = MemberKind::kPropertyGet;
@@ -153,13 +161,18 @@ HRESULT QuarnixBox::GetErrorReason(Bstr* value) {
 }
 
 HRESULT QuarnixBox::Login(const Bstr& login_password) {
-  Run(ArgumentCheck::kLogin, [&] { return LoginWork(login_password.ToUtf8()); });
+  Run(ArgumentCheck::kLogin, [&] {
+    return ClientLoginWork(login_password.ToUtf8(), SecondsSinceEpoch(),
+                           LoginThrottleSettingsFromEnvironment());
+  });
   return S_OK;
 }
 
 HRESULT QuarnixBox::ChangePassword(const Bstr& old_password, const Bstr& new_password) {
-  Run(ArgumentCheck::kNone,
-      [&] { return ChangePasswordWork(old_password.ToUtf8(), new_password.ToUtf8()); });
+  Run(ArgumentCheck::kNone, [&] {
+    return ClientChangePasswordWork(old_password.ToUtf8(), new_password.ToUtf8(),
+                                    SecondsSinceEpoch(), LoginThrottleSettingsFromEnvironment());
+  });
   return S_OK;
 }
 

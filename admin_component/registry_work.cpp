@@ -1,5 +1,7 @@
 #include "admin_component/registry_work.h"
 
+#include <algorithm>
+
 #include "admin_component/folder_preparation.h"
 #include "platform/text/text.h"
 #include "shared/secret_cipher.h"
@@ -61,6 +63,8 @@ std::string GetRegValWork(const BoxState& state, bool decrypt, std::string* text
       break;
     case kKindBinary:
       read = RegistryStore::ReadBinary(root, subkey, state.entry, text);
+      // Shown as a text, which ends at its first zero byte; the Ex read decrypts every byte.
+      if (read && !decrypt) text->resize(std::min(text->size(), text->find('\0')));
       break;
   }
   if (!read) return *text;

@@ -69,6 +69,13 @@ TEST_F(RegistryMethodsTest, ReadsAndWritesEachKindAndRefusesAMismatch) {
   EXPECT_EQ(Get("GetRegVal", "\\Kinds", "Bytes", "BINARY"), "!The system cannot find the file specified.\r\n");
   ASSERT_EQ(RegistryStore::WriteBinary(shared::kVendorRoot, "SOFTWARE\\Halvorn\\Quarnix\\Kinds", "Bytes", "xyz"), "");
   EXPECT_EQ(Get("GetRegVal", "\\Kinds", "Bytes", "bInArY"), "xyz");
+  // A binary value is shown as a text: it ends at the first zero byte.
+  ASSERT_EQ(RegistryStore::WriteBinary(shared::kVendorRoot, "SOFTWARE\\Halvorn\\Quarnix\\Kinds", "Bytes",
+                                       std::string("AB\0C\xFF", 5)), "");
+  EXPECT_EQ(Get("GetRegVal", "\\Kinds", "Bytes", "BINARY"), "AB");
+  ASSERT_EQ(RegistryStore::WriteBinary(shared::kVendorRoot, "SOFTWARE\\Halvorn\\Quarnix\\Kinds", "Bytes",
+                                       std::string("\0AB", 3)), "");
+  EXPECT_EQ(Get("GetRegVal", "\\Kinds", "Bytes", "BINARY"), "");
 }
 
 TEST_F(RegistryMethodsTest, EncryptsAndDecryptsTheNetworkAccountWithoutReportingDecryption) {
@@ -147,10 +154,19 @@ TEST_F(RegistryMethodsTest, PreparesTheMailFoldersBeforeStoringTheirPaths) {
       {"MailPath", "//server/share/spool", spool_message},  // shares cannot be reached here
       {"MailRecycleBin", "\\\\server\\share", bin_message},
       {"MailPath", "\\\\server", ""},  // a server name alone names nothing to make
+      // Relative paths name folders below the server's working folder: refused, nothing made,
+      // even where the working folder holds such a folder.
+      {"MailPath", "relative/spool", spool_message},
+      {"MailRecycleBin", "relative-bin", bin_message},
+      {"MailPath", ".", spool_message},
+      {"MailRecycleBin", "../relative-bin", bin_message},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Set("SetRegVal", "", c.entry, "String", c.value), c.outcome) << c.entry << " " << c.value;
   }
+  EXPECT_FALSE(std::filesystem::exists("relative"));
+  EXPECT_FALSE(std::filesystem::exists("relative-bin"));
+  EXPECT_FALSE(std::filesystem::exists("../relative-bin"));
   EXPECT_EQ(Get("GetRegVal", "", "MailPath", "String"), "\\\\server");
   EXPECT_EQ(Get("GetRegVal", "", "MailRecycleBin", "String"), bin + "/");
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/automation/module.h"
 #include "platform/http/http_client.h"
@@ -23,10 +24,10 @@ using shared::RegistryStore;
 
 constexpr std::string_view kSeparator = "&amp;";  // "&AMP;" folded
 
-// The workers now running, for WaitForUpdateFetches.
-std::mutex workers_mutex;
-std::condition_variable workers_done;
-int workers_running = 0;
+// Whether the one worker runs, for StartUpdateFetch and WaitForUpdateFetches.
+std::mutex worker_mutex;
+std::condition_variable worker_done;
+bool worker_running = false;
 
 std::string ReadVendorString(std::string_view value_name) {
   std::string text;
@@ -42,14 +43,14 @@ bool ReadSwitch(std::string_view value_name, bool* on) {
   return true;
 }
 
-std::size_t ResponseLimit() {
+// A REG_DWORD limit; the default when it is missing or 0.
+std::size_t ReadLimit(std::string_view value_name, std::size_t default_limit) {
   std::string text;
-  if (!RegistryStore::ReadDword(shared::kVendorRoot, shared::kVendorKey,
-                                shared::kUpdateResponseLimit, &text)) {
-    return kDefaultUpdateResponseLimit;
+  if (!RegistryStore::ReadDword(shared::kVendorRoot, shared::kVendorKey, value_name, &text)) {
+    return default_limit;
   }
   const unsigned long limit = std::strtoul(text.c_str(), nullptr, 10);
-  return limit == 0 ? kDefaultUpdateResponseLimit : limit;
+  return limit == 0 ? default_limit : limit;
 }
 
 // The items between separators found in any letter case, each trimmed; a separator at the very
@@ -90,12 +91,14 @@ void FileUpdateNotices(std::string_view answer) {
       !ReadSwitch(shared::kNewInformation, &keep_new)) {
     return;
   }
-  for (std::size_t i = 0; i < keys.size(); ++i) {
+  const std::size_t limit = ReadLimit(shared::kUpdateNoticeLimit, kDefaultUpdateNoticeLimit);
+  std::vector<IniStore::Entry> notices;
+  for (std::size_t i = 0; i < keys.size() && notices.size() < limit; ++i) {
     const bool is_installed = IniStore::CommaListContains(installed, keys[i]);
     if (!(is_installed ? keep_updates : keep_new)) continue;
-    const char* section = is_installed ? "Updates" : "NewComponents";
-    if (!IniStore::SetValue(admin_ini, section, keys[i], values[i]).empty()) return;
+    notices.push_back({is_installed ? "Updates" : "NewComponents", keys[i], values[i]});
   }
+  if (!notices.empty()) IniStore::SetValues(admin_ini, notices);
 }
 
 void RunUpdateFetch(std::chrono::milliseconds time_limit) {
@@ -116,7 +119,7 @@ void RunUpdateFetch(std::chrono::milliseconds time_limit) {
   request.agent = "HTTP";
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
   request.body = "\r\n";
-  request.body_limit = ResponseLimit();
+  request.body_limit = ReadLimit(shared::kUpdateResponseLimit, kDefaultUpdateResponseLimit);
   const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
   if (spent >= time_limit) return;
@@ -127,25 +130,26 @@ void RunUpdateFetch(std::chrono::milliseconds time_limit) {
   FileUpdateNotices(response.body);
 }
 
-void StartUpdateFetch(std::chrono::milliseconds time_limit) {
+bool StartUpdateFetch(std::chrono::milliseconds time_limit) {
   // Without an update server the worker would end at once: a login then costs no thread, and
   // the thread's own registry connection, at all.
-  if (IniStore::TrimText(ReadVendorString(shared::kUpdateServer)).empty()) return;
+  if (IniStore::TrimText(ReadVendorString(shared::kUpdateServer)).empty()) return false;
+  {
+    std::lock_guard lock(worker_mutex);
+    if (worker_running) return false;
+    worker_running = true;
+  }
   // Locked before the thread exists, so that no moment shows the library unused.
   automation::ModuleLock();
-  {
-    std::lock_guard lock(workers_mutex);
-    ++workers_running;
-  }
   // The module is unlocked before the worker counts as finished, so that whoever waited for the
-  // workers finds the library unused.
+  // worker finds the library unused.
   const auto finished = [] {
     automation::ModuleUnlock();
     {
-      std::lock_guard lock(workers_mutex);
-      --workers_running;
+      std::lock_guard lock(worker_mutex);
+      worker_running = false;
     }
-    workers_done.notify_all();
+    worker_done.notify_all();
   };
   try {
     std::thread([time_limit, finished] {
@@ -154,12 +158,14 @@ void StartUpdateFetch(std::chrono::milliseconds time_limit) {
     }).detach();
   } catch (const std::system_error&) {
     finished();  // no thread to be had: the fetch is skipped, as any failure of it would be
+    return false;
   }
+  return true;
 }
 
 bool WaitForUpdateFetches(std::chrono::milliseconds bound) {
-  std::unique_lock lock(workers_mutex);
-  return workers_done.wait_for(lock, bound, [] { return workers_running == 0; });
+  std::unique_lock lock(worker_mutex);
+  return worker_done.wait_for(lock, bound, [] { return !worker_running; });
 }
 
 }  // namespace quarnix::admin

@@ -1,12 +1,16 @@
 #include "admin_component/update_fetch.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/automation/module.h"
+#include "platform/file_system/unique_fd.h"
 #include "platform/http/local_address.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/http_recorder.h"
@@ -161,6 +165,83 @@ TEST_F(UpdateFetchTest, TheWorkerKeepsTheLibraryInUseUntilItEnds) {
   StartUpdateFetch(10s);
   EXPECT_TRUE(WaitForUpdateFetches(20s));
   EXPECT_EQ(Section("NewComponents"), TextList{"QelMX=from the worker"});
+}
+
+}  // namespace
+}  // namespace quarnix::admin
+
+namespace quarnix::admin {
+namespace {
+
+// However many logins come in while a fetch waits on a slow server, no second worker starts.
+TEST_F(UpdateFetchTest, OneWorkerAtATime) {
+  server_.StaySilent();
+  const long count_before = automation::ModuleCount();
+  EXPECT_TRUE(StartUpdateFetch(3s));
+  for (int login = 0; login < 50; ++login) EXPECT_FALSE(StartUpdateFetch(3s)) << login;
+  EXPECT_EQ(automation::ModuleCount(), count_before + 1);
+  EXPECT_TRUE(WaitForUpdateFetches(20s));
+  EXPECT_EQ(automation::ModuleCount(), count_before);
+  // Once it ended, the next login starts one again.
+  server_.AnswerBody("QelMX=next");
+  EXPECT_TRUE(StartUpdateFetch(10s));
+  EXPECT_TRUE(WaitForUpdateFetches(20s));
+  EXPECT_EQ(Section("NewComponents"), TextList{"QelMX=next"});
+}
+
+// A moved update server: its redirect is followed and the answer filed.
+TEST_F(UpdateFetchTest, FollowsAMovedServer) {
+  quarnix::testing::HttpRecorder moved;
+  moved.AnswerBody("QelMX=from the new server");
+  server_.Answer("HTTP/1.1 301 Moved Permanently\r\nLocation: http://" + moved.server() +
+                 "/update/update123.cfm\r\nContent-Length: 0\r\n\r\n");
+  RunUpdateFetch(10s);
+  EXPECT_EQ(moved.requests().size(), 1u);
+  EXPECT_EQ(Section("NewComponents"), TextList{"QelMX=from the new server"});
+}
+
+// The replacements of Admin.ini made while `file` runs, seen as renames into its folder.
+int ReplacementsOfAdminIni(const std::string& folder, const std::function<void()>& file) {
+  platform::UniqueFd watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!watch.valid() || inotify_add_watch(watch.get(), folder.c_str(), IN_MOVED_TO) < 0) return -1;
+  file();
+  int replacements = 0;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (ssize_t got; (got = read(watch.get(), buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && std::string(event->name) == "Admin.ini") ++replacements;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  return replacements;
+}
+
+// An answer of 2,000 notices: the first UpdateNoticeLimit of them are filed, in one write.
+TEST_F(UpdateFetchTest, FilesAtMostTheLimitOfNoticesInOneWrite) {
+  std::string answer;
+  for (int i = 0; i < 2000; ++i) answer += "Qel" + std::to_string(i) + "=offer&AMP;";
+  answer += "QelZIP=1.1";  // past the limit: not filed either
+  struct Case {
+    const char* name;
+    const char* limit;  // UpdateNoticeLimit, nullptr: missing
+    std::size_t filed;
+  };
+  const Case cases[] = {{"the default", nullptr, kDefaultUpdateNoticeLimit},
+                        {"0 is the default", "0", kDefaultUpdateNoticeLimit},
+                        {"a limit of 3", "3", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_.WriteFile("install/Admin.ini", kAdminIni);
+    platform::RegistryDeleteValue(shared::kVendorRoot, shared::kVendorKey, shared::kUpdateNoticeLimit);
+    if (c.limit != nullptr) Switch(shared::kUpdateNoticeLimit, c.limit);
+    EXPECT_EQ(ReplacementsOfAdminIni(temp_.Join("install"), [&] { FileUpdateNotices(answer); }), 1);
+    const TextList filed = Section("NewComponents");
+    ASSERT_EQ(filed.size(), c.filed);
+    EXPECT_EQ(filed.front(), "Qel0=offer");
+    EXPECT_EQ(filed.back(), "Qel" + std::to_string(c.filed - 1) + "=offer");
+    EXPECT_EQ(Section("Updates"), TextList{"QelSMTP=an older notice"});
+  }
 }
 
 }  // namespace

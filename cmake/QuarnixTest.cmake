@@ -20,6 +20,19 @@ if(QUARNIX_TESTS)
   set_tests_properties(install_for_end_to_end_tests PROPERTIES FIXTURES_SETUP installed_suite)
 endif()
 
+# LeakSanitizer's record of the thread-local blocks of libraries loaded with dlopen (the
+# components' registry connection) guesses their extent from the heap layout and, at some
+# layouts, reads a wild address and crashes the leak check at exit. Without it, those blocks
+# are found through glibc's own records like any other heap block. Every test of a sanitizer
+# build runs with this environment; quarnix_sanitizer_environment(TEST...) gives it to tests
+# made with add_test.
+set(QUARNIX_SANITIZER_ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
+function(quarnix_sanitizer_environment)
+  if(QUARNIX_SANITIZE)
+    set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${QUARNIX_SANITIZER_ENVIRONMENT}")
+  endif()
+endfunction()
+
 function(quarnix_test name)
   if(NOT QUARNIX_TESTS)
     return()
@@ -27,9 +40,15 @@ function(quarnix_test name)
   cmake_parse_arguments(ARG "INSTALLED;AS_NOBODY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  set(properties)
   if(ARG_INSTALLED)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES FIXTURES_REQUIRED installed_suite)
+    list(APPEND properties FIXTURES_REQUIRED installed_suite)
+  endif()
+  if(QUARNIX_SANITIZE)
+    list(APPEND properties ENVIRONMENT "${QUARNIX_SANITIZER_ENVIRONMENT}")
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
@@ -42,5 +61,6 @@ function(quarnix_test name)
                      ${QUARNIX_TEST_INSTALL_DIR} $<TARGET_FILE:${name}>)
     set_tests_properties(${name}.as_nobody PROPERTIES FIXTURES_REQUIRED installed_suite
                          LABELS unprivileged SKIP_RETURN_CODE 77)
+    quarnix_sanitizer_environment(${name}.as_nobody)
   endif()
 endfunction()

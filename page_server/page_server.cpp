@@ -1,12 +1,14 @@
 #include "page_server/page_server.h"
 
+#include <algorithm>
+
 #include "page_server/content_types.h"
 #include "page_server/request_target.h"
+#include "platform/file_system/confined_folder.h"
 #include "platform/file_system/file_system.h"
+#include "platform/http/web_input.h"
 #include "platform/path/path.h"
-#include "platform/path_resolution/path_resolution.h"
 #include "platform/text/text.h"
-#include "script_host/form_data.h"
 #include "script_host/page_runner.h"
 #include "script_host/server_object.h"
 #include "script_host/virtual_paths.h"
@@ -24,6 +26,7 @@ std::string_view ReasonOf(int status) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     default: return "";
   }
@@ -58,18 +61,20 @@ class ResponseCollector : public script_host::ResponseSink {
 
 // The value of the named cookie in a Cookie header, or "".
 std::string CookieValue(std::string_view header, std::string_view name) {
-  for (const script_host::FormField& field : script_host::ParseCookieHeader(header)) {
-    if (field.name == name) return field.values.front();
-  }
-  return "";
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         platform::EqualsNoCase(text.substr(text.size() - end.size()), end);
+  const platform::WebFields cookies =
+      platform::ParseWebFields(header, platform::FieldSyntax::kCookie);
+  const platform::WebField* cookie = cookies.Find(name);
+  return cookie != nullptr && cookie->name == name ? cookie->values.front() : "";
 }
 
 }  // namespace
+
+std::size_t MaxSessionsPerAddress(const ServerSettings& settings) {
+  const std::size_t share =
+      settings.max_sessions / 100 * settings.session_share_percent +
+      settings.max_sessions % 100 * settings.session_share_percent / 100;
+  return std::max<std::size_t>(share, 1);
+}
 
 HttpResponse StatusResponse(int status, std::string_view message) {
   HttpResponse response;
@@ -82,9 +87,11 @@ HttpResponse StatusResponse(int status, std::string_view message) {
 
 PageServer::PageServer(ServerSettings settings, Log log)
     : settings_(std::move(settings)),
-      log_(std::move(log)),
+      // Lines carry what visitors and pages wrote (paths, errors): each stays one line.
+      log_([log = std::move(log)](const std::string& line) { log(platform::EscapeForLog(line)); }),
       sites_(settings_.installation_folder),
-      sessions_(settings_.session_timeout_minutes, settings_.max_sessions) {}
+      sessions_(settings_.session_timeout_minutes, settings_.max_sessions,
+                MaxSessionsPerAddress(settings_)) {}
 
 HttpResponse PageServer::Serve(const HttpRequest& request) {
   const bool get = request.method == "GET" || request.method == "HEAD";
@@ -100,6 +107,8 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   if (!ParseRequestTarget(request.target, &target)) {
     return StatusResponse(400, "the request path is malformed or not allowed");
   }
+  const InputRefusal refusal = CheckInputLimits(settings_.input_limits, request, target.query);
+  if (refusal.status != 0) return StatusResponse(refusal.status, refusal.message);
   SiteLocation location;
   if (!sites_.Locate(request.host, target.segments, &location)) {
     return StatusResponse(404, "no site is served under this host name");
@@ -107,31 +116,29 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
   const std::string root = script_host::NormalPhysicalPath(location.root);
   std::string path = root;
   std::string url_path = location.url_prefix;
+  std::string escaped_url_path = location.url_prefix;  // as a Location header carries it
   for (const std::string& segment : location.segments) {
     path = platform::JoinPath(path, segment);
     url_path += "/" + segment;
+    escaped_url_path += "/" + platform::Escape(segment, platform::WebText::kPathSegment);
   }
-  bool followed_link = false;
-  const std::optional<std::string> real_path = platform::ResolveExistingPrefix(path, &followed_link);
-  // Without a link on the way to the file, the root (a prefix of its path) is its own resolved
-  // form; with one, it is resolved on its own.
-  const std::optional<std::string> real_root =
-      followed_link ? platform::ResolveExistingPrefix(root) : std::optional<std::string>(root);
+  // Everything served is looked at and read beneath the site's folder, from its descriptor:
+  // a link that leads out of the site is not followed, whenever it appears.
+  platform::ConfinedFolder site;
   platform::FileVersion version;
-  if (!real_root || !real_path || !script_host::LiesInside(*real_path, *real_root) ||
-      platform::VersionOf(path, &version) != 0) {
+  if (site.Open(root) != 0 || site.VersionOf(path, &version) != 0) {
     return StatusResponse(404, "the page or file does not exist");
   }
   if (version.folder) {
     if (!target.names_folder) {
       HttpResponse response = StatusResponse(301, "the folder is at " + url_path + "/");
-      response.headers.emplace_back("Location", url_path + "/");
+      response.headers.emplace_back("Location", escaped_url_path + "/");
       return response;
     }
     std::string index;
     for (const char* name : {"index.asp", "index.htm"}) {
       platform::FileVersion found;
-      if (index.empty() && platform::VersionOf(platform::JoinPath(path, name), &found) == 0 &&
+      if (index.empty() && site.VersionOf(platform::JoinPath(path, name), &found) == 0 &&
           !found.folder) {
         index = name;
         version = found;
@@ -141,17 +148,18 @@ HttpResponse PageServer::Serve(const HttpRequest& request) {
     path = platform::JoinPath(path, index);
     url_path += "/" + index;
   }
-  if (EndsWithNoCase(path, ".asp")) {
+  if (platform::EndsWithNoCase(path, ".asp")) {
     return RunAspPage(request, root, path, version, url_path.empty() ? "/" : url_path,
                       target.query);
   }
-  if (IsServerOnlyFile(path)) return StatusResponse(404, "the page or file does not exist");
+  const std::string_view content_type = StaticContentType(url_path);
+  if (content_type.empty()) return StatusResponse(404, "the page or file does not exist");
   if (!get) return StatusResponse(405, "a file can only be read with GET");
   HttpResponse response;
-  if (platform::ReadFileBytes(path, &response.body) != 0) {
+  if (site.ReadFile(path, &response.body) != 0) {
     return StatusResponse(403, "the file cannot be read");
   }
-  response.content_type = std::string(ContentTypeOf(path));
+  response.content_type = std::string(content_type);
   return response;
 }
 
@@ -165,37 +173,28 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
   run.root = root;
   run.script_name = script_name;
   run.query = query;
-  run.has_form = request.method == "POST" &&
-                 platform::EqualsNoCase(
-                     platform::TrimView(std::string_view(request.content_type)
-                                            .substr(0, request.content_type.find(';'))),
-                     "application/x-www-form-urlencoded");
+  run.has_form = HasUrlEncodedForm(request);
   if (run.has_form) run.form = request.body;
   run.time_limit = settings_.script_time_limit;
+  run.time_ceiling = settings_.script_time_ceiling;
+  run.heap_limit = settings_.script_heap_bytes;
+  run.max_output_bytes = settings_.max_response_bytes;
   run.request.method = request.method;
   run.request.host = request.host;
   run.request.server_name = HostName(request.host);
   run.request.remote_addr = request.remote_addr;
   run.request.https = request.https;
   run.request.cookie_header = request.cookie_header;
-  // A visitor's first page starts a session only when it uses Session.
-  std::shared_ptr<script_host::SessionState> session =
-      sessions_.Find(root, CookieValue(request.cookie_header, kSessionCookie));
-  bool started = false;
-  bool refused = false;
-  run.session = [&] {
-    if (!session && !refused) {
-      session = sessions_.Start(root);
-      started = session != nullptr;
-      refused = !started;
-    }
-    return session;
-  };
+  // A visitor's first page starts a session only when it stores a value in Session.
+  VisitorSession session(&sessions_, root, request.remote_addr,
+                         CookieValue(request.cookie_header, kSessionCookie),
+                         settings_.session_timeout_minutes);
+  run.session = &session;
 
   ResponseCollector collector;
   const script_host::PageResult result = script_host::RunPage(run, collector);
-  if (session && session->Ended(std::chrono::steady_clock::now())) sessions_.Close(root, *session);
-  if (!result.completed && refused) {
+  session.Finish();
+  if (!result.completed && session.refused()) {
     HttpResponse busy = StatusResponse(503, "too many visitors at once; try again later");
     busy.headers.emplace_back("Retry-After", "60");
     return busy;
@@ -205,10 +204,8 @@ HttpResponse PageServer::RunAspPage(const HttpRequest& request, const std::strin
     return StatusResponse(500, "the page could not be run; the server's log says why");
   }
   HttpResponse response = collector.Take();
-  if (started) {
-    response.headers.emplace_back(
-        "Set-Cookie", std::string(kSessionCookie) + "=" + session->id() +
-                          "; Path=/; HttpOnly; SameSite=Strict");
+  if (const std::optional<std::string> cookie = session.NewCookie(request.https)) {
+    response.headers.emplace_back("Set-Cookie", *cookie);
   }
   return response;
 }

@@ -7,7 +7,8 @@
 // Nothing outside a site's folder is ever served: the target is checked as text
 // (page_server/request_target.h) and the file found must, resolved through symbolic links,
 // still lie inside the resolved folder. A page that fails answers 500 with a short message;
-// what failed (file, line, text) goes to the server's log only, never to the visitor.
+// what failed (file, line, text) goes to the server's log only, never to the visitor, with its
+// control characters escaped so that no page or request can forge a line of the log.
 #pragma once
 
 #include <chrono>
@@ -16,7 +17,9 @@
 
 #include "platform/file_system/file_version.h"
 #include "platform/http_server/http_exchange.h"
+#include "page_server/input_limits.h"
 #include "page_server/session_store.h"
+#include "page_server/visitor_session.h"
 #include "page_server/site_map.h"
 
 namespace quarnix::page_server {
@@ -27,15 +30,25 @@ using platform::HttpResponse;
 struct ServerSettings {
   std::string installation_folder;
   std::size_t max_body_bytes = 1024 * 1024;
+  InputLimits input_limits;
   std::chrono::duration<double> script_time_limit{30};
+  // What no page goes past, whatever it sets or does (script_host/page_runner.h): its time
+  // limit (as PHP-FPM's request_terminate_timeout), its script memory (as PHP's memory_limit),
+  // and the body it writes, which is held whole until the page ends.
+  std::chrono::duration<double> script_time_ceiling{120};
+  std::size_t script_heap_bytes = std::size_t{128} << 20;
+  std::size_t max_response_bytes = std::size_t{64} << 20;
   int session_timeout_minutes = 20;
   // Live sessions at the most, over all sites; a visitor who would start one more is answered
   // 503 until some end, so that cookieless requests cannot fill the memory.
   std::size_t max_sessions = 50000;
+  // The share of max_sessions, in percent, that visitors from one client address (an IPv6
+  // address's /64) may hold at once, at least one session: one client cannot take them all.
+  int session_share_percent = 1;
 };
 
-// The name of the cookie that carries the session's identifier.
-inline constexpr std::string_view kSessionCookie = "QUARNIXSESSIONID";
+// Sessions one client address may hold under these settings.
+std::size_t MaxSessionsPerAddress(const ServerSettings& settings);
 
 class PageServer {
  public:

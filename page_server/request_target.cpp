@@ -1,30 +1,16 @@
 #include "page_server/request_target.h"
 
+#include "platform/http/web_input.h"
+
 namespace quarnix::page_server {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The decoded segment, or false when it is malformed or could leave its folder.
 bool DecodeSegment(std::string_view raw, std::string* segment) {
   segment->clear();
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (c == '%') {
-      if (i + 2 >= raw.size()) return false;
-      const int high = HexValue(raw[i + 1]);
-      const int low = HexValue(raw[i + 2]);
-      if (high < 0 || low < 0) return false;
-      c = static_cast<char>(high * 16 + low);
-      i += 2;
-    }
+  if (!platform::Unescape(raw, platform::WebText::kPathSegment, segment)) return false;
+  for (const char c : *segment) {
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
-    segment->push_back(c);
   }
   return *segment != "..";
 }

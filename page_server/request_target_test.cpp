@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Root", "/", true, "", ""},
         Case{"PageWithQuery", "/shop/list.asp?a=1&b=%2e", true, "shop|list.asp", "a=1&b=%2e"},
         Case{"EncodedName", "/a%20b/%C3%A9.htm", true, "a b|\xC3\xA9.htm", ""},
+        Case{"PlusIsNoBlankInAPath", "/a+b.htm?x=a+b", true, "a+b.htm", "x=a+b"},
         Case{"DotAndEmptySegmentsDropped", "/./a//b/.", true, "a|b", ""},
         Case{"DotDot", "/a/../b", false, "", ""},
         Case{"TrailingDotDot", "/a/..", false, "", ""},

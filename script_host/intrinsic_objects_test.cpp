@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/request/object_context.h"
 #include "script_host/testing/page_run.h"
@@ -140,6 +143,35 @@ TEST_F(PageRunTest, RedirectReplacesTheBufferedBodyAndEndsThePage) {
   EXPECT_EQ(output.body.find("gone"), std::string::npos);
 }
 
+// A line break in any header a page sets would let the page (or a visitor whose text it passes
+// on) write headers of its own through the front end: every setter refuses it alike.
+TEST_F(PageRunTest, EveryHeaderSetterRefusesLineBreaks) {
+  struct Case {
+    const char* setter;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"Redirect", "<% Response.Redirect('/next.asp\\r\\nSet-Cookie: evil=1'); %>"},
+      {"Redirect, line feed", "<% Response.Redirect('/next.asp\\nSet-Cookie: evil=1'); %>"},
+      {"AddHeader", "<% Response.AddHeader('X-A', 'a\\r\\nSet-Cookie: evil=1'); %>"},
+      {"ContentType", "<% Response.ContentType = 'text/html\\r\\nSet-Cookie: evil=1'; %>"},
+      {"Status", "<% Response.Status = '200 OK\\r\\nSet-Cookie: evil=1'; %>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setter);
+    const PageOutput output = RunPageText(folder_, c.page);
+    EXPECT_FALSE(output.completed);
+    EXPECT_NE(output.error.find("a header may not hold line breaks or control characters"),
+              std::string::npos)
+        << output.error;
+    for (const auto& [name, value] : output.head.headers) {
+      EXPECT_EQ(value.find("evil"), std::string::npos) << name;
+    }
+    EXPECT_EQ(output.head.content_type.find("evil"), std::string::npos);
+    EXPECT_EQ(output.head.status.find("evil"), std::string::npos);
+  }
+}
+
 TEST_F(PageRunTest, HeadersCannotChangeOnceTheBodyHasBegun) {
   const PageOutput output = RunPageText(
       folder_, "<% Response.ContentType = 'text/plain'; Response.AddHeader('X-A', '1'); %>"
@@ -204,6 +236,97 @@ TEST_F(PageRunTest, ARunawayPageIsStoppedAtItsLimit) {
   EXPECT_EQ(output.error,
             "page.asp:2: Script timed out: the page ran longer than its limit of 0.3 seconds and "
             "was stopped (Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)");
+}
+
+// A page can neither raise nor escape its limits: each attacker below ends with the error
+// that names its limit, whatever it catches, and the next page on the same thread (on the same
+// kept heap) runs as usual.
+TEST_F(PageRunTest, APageCannotRaiseOrEscapeItsLimits) {
+  struct Case {
+    const char* name;
+    const char* page;
+    const char* error;  // after "page.asp:LINE: "
+  };
+  const Case cases[] = {
+      {"time limit raised",
+       "<% Server.ScriptTimeout = 100000; Response.Write(Server.ScriptTimeout);"
+       " for (;;) { try { for (;;) {} } catch (e) { } } %>",
+       "Script timed out: the page ran longer than its limit of 2 seconds and was stopped "
+       "(the server's ceiling, --max-script-time)"},
+      {"memory hog", "<% var a = []; for (;;) { try { a.push('x'.repeat(4096) + a.length); }"
+                     " catch (e) { } } %>",
+       "Out of memory: the page needs more than its script memory limit of 16 MiB"},
+      {"huge output", "<% var s = 'x'.repeat(65536); for (;;) { try { Response.Write(s); }"
+                      " catch (e) { } } %>",
+       "Response: the page's output passed the server's limit of 1000000 bytes (--max-response)"},
+      {"header flood",
+       "<% var s = 'x'.repeat(65536);"
+       " for (;;) { try { Response.AddHeader('X', s); } catch (e) { } } %>",
+       "Response: the page's output passed the server's limit of 1000000 bytes (--max-response)"},
+  };
+  for (const Case& c : cases) {
+    PageRun run;
+    run.time_limit = std::chrono::seconds(1);
+    run.time_ceiling = std::chrono::seconds(2);
+    run.heap_limit = std::size_t{16} << 20;
+    run.max_output_bytes = 1000000;
+    const PageOutput output = RunPageText(folder_, c.page, run);
+    EXPECT_FALSE(output.completed) << c.name;
+    const std::size_t at = output.error.find(": ", output.error.rfind("page.asp:"));
+    EXPECT_EQ(at == std::string::npos ? output.error : output.error.substr(at + 2), c.error)
+        << c.name;
+    EXPECT_LE(output.body.size(), 1000000u) << c.name;
+    const PageOutput next = RunPageText(folder_, "<%= [1, 2, 3].join('') %>");
+    EXPECT_TRUE(next.completed) << c.name << ": " << next.error;
+    EXPECT_EQ(next.body, "123") << c.name;
+  }
+}
+
+// Once the server stops, a looping page ends at once, and a process whose pages do not end
+// (here: one that sleeps on) ends after the grace.
+TEST_F(PageRunTest, AStopEndsEveryPageAndTheProcessAfterItsGrace) {
+  EXPECT_EXIT(
+      {
+        StopAllPages(std::chrono::milliseconds(200));
+        const PageOutput output = RunPageText(folder_, "<% for (;;) {} %>");
+        std::fprintf(stderr, "%s\n", output.error.c_str());
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1),
+      "page.asp:1: the server is stopping: the page was ended\n"
+      "pages still running 0.2 s after the stop: the process ends now");
+}
+
+// A page cannot pile up cookies for its answer: their number and size are refused past what
+// browsers keep.
+TEST_F(PageRunTest, CookiesAreBoundedInNumberAndSize) {
+  struct Case {
+    const char* name;
+    const char* page;
+    const char* error;  // after "page.asp:1: "
+  };
+  const Case cases[] = {
+      {"fifty-first cookie",
+       "<% for (var i = 0; i < 51; i++) Response.Cookies('c' + i).Item = i; %>",
+       "Response.Cookies: a response sets at most 50 cookies of at most 4096 bytes (0x80070057)"},
+      {"long value", "<% Response.Cookies('c').Item = 'x'.repeat(4096); %>",
+       "Response.Cookies(\"c\").Item: a cookie holds at most 4096 bytes (0x80070057)"},
+      {"long attribute", "<% Response.Cookies('c').Item = 'x'.repeat(2000);"
+                         " Response.Cookies('c').Path = '/'.repeat(2100); %>",
+       "Response.Cookies(\"c\").Path: a cookie holds at most 4096 bytes (0x80070057)"},
+  };
+  for (const Case& c : cases) {
+    const PageOutput output = RunPageText(folder_, c.page);
+    EXPECT_FALSE(output.completed) << c.name;
+    const std::size_t at = output.error.find(": ", output.error.rfind("page.asp:"));
+    EXPECT_EQ(at == std::string::npos ? output.error : output.error.substr(at + 2), c.error)
+        << c.name;
+  }
+  const PageOutput fifty = RunPageText(
+      folder_, "<% for (var i = 0; i < 50; i++) Response.Cookies('c' + i).Item = 'x'.repeat(4000);"
+               " Response.Cookies('c0').Item = 'y'; %>");
+  EXPECT_TRUE(fifty.completed) << fifty.error;
 }
 
 TEST(ScriptTimeoutSettingTest, ReadsSecondsFromTheEnvironment) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/errors/error_text.h"
-#include "platform/file_system/file_system.h"
+#include "platform/file_system/confined_folder.h"
 #include "platform/path/path.h"
 #include "platform/text/text.h"
 #include "script_host/virtual_paths.h"
@@ -96,7 +96,8 @@ class Compiler {
 
   bool CompileFile(const std::string& name, const std::string& physical, std::string* error) {
     std::string text;
-    const int code = platform::ReadFileBytes(physical, &text);
+    int code = site_.Open(root_);
+    if (code == 0) code = site_.ReadFile(physical, &text);
     if (code != 0) {
       *error = name + ": the page cannot be read: " + Message(code);
       return false;
@@ -211,7 +212,7 @@ class Compiler {
         include.kind == "file"
             ? std::optional(NormalPhysicalPath(platform::JoinPath(folder, include.path)))
             : MapVirtualPath(root_, folder, include.path);
-    if (!physical || !LiesInside(*physical, root_)) {
+    if (!physical || !platform::PathLiesInside(*physical, root_)) {
       *error = Fail(file, line, "the include file \"" + include.path +
                                     "\" lies outside the site's root folder " + root_);
       return false;
@@ -231,7 +232,8 @@ class Compiler {
       return false;
     }
     std::string text;
-    const int code = platform::ReadFileBytes(*physical, &text);
+    // Read beneath the site's folder: a link on the way that leads out of it is not followed.
+    const int code = site_.ReadFile(*physical, &text);
     if (code != 0) {
       *error = Fail(file, line, "the include file " + *physical + " cannot be read: " + Message(code));
       return false;
@@ -246,6 +248,7 @@ class Compiler {
   }
 
   std::string root_;
+  platform::ConfinedFolder site_;  // root_, held open while the page compiles
   CompiledPage* page_;
   std::vector<std::string> open_;  // the file being compiled and those including it
   int script_blocks_ = 0;

@@ -5,7 +5,7 @@
 //
 // Refused, with "FILE:LINE: text": an unterminated "<%", a missing or unreadable include, an
 // include that includes itself (directly or through others), an include outside the site's
-// root folder, a language directive that is not the page's first script block, and any
+// root folder (by its text, or through a link: every file is read beneath the root folder), a language directive that is not the page's first script block, and any
 // language but JScript ("VBScript pages are not supported; write the page in JScript").
 #pragma once
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/testing/temp_folder.h"
 
 namespace quarnix::script_host {
@@ -120,6 +122,11 @@ TEST_F(PageCompilerTest, BrokenPagesAreRefusedWithFileAndLine) {
   folder_.WriteFile("site/loop1.inc", "<!-- #include file=\"loop2.inc\" -->");
   folder_.WriteFile("site/loop2.inc", "\n<!-- #include file=\"loop1.inc\" -->");
   folder_.WriteFile("secret.txt", "not the site's");
+  folder_.WriteFile("other/secret.txt", "another site's");
+  // Links the site's customer planted in its own folder.
+  std::filesystem::create_symlink("../secret.txt", folder_.Join("site/secret_link.inc"));
+  std::filesystem::create_directory_symlink("../other", folder_.Join("site/other_link"));
+  std::filesystem::create_symlink(folder_.Join("site/self.inc"), folder_.Join("site/absolute.inc"));
   struct Case {
     const char* name;
     const char* page;
@@ -136,6 +143,15 @@ TEST_F(PageCompilerTest, BrokenPagesAreRefusedWithFileAndLine) {
        "site"},
       {"virtual include outside the root", "<!-- #include virtual=\"/../secret.txt\" -->",
        "site"},
+      {"include through a file link out", "<!-- #include file=\"secret_link.inc\" -->",
+       "secret_link.inc cannot be read: Access is denied."},
+      {"include through a folder link out", "<!-- #include file=\"other_link/secret.txt\" -->",
+       "secret.txt cannot be read: Access is denied."},
+      {"virtual include through a folder link out",
+       "<!-- #include virtual=\"/other_link/secret.txt\" -->",
+       "secret.txt cannot be read: Access is denied."},
+      {"include through an absolute link", "<!-- #include file=\"absolute.inc\" -->",
+       "absolute.inc cannot be read: Access is denied."},
   };
   for (const Case& c : cases) {
     std::string error;

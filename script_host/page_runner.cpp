@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "platform/automation/create_object.h"
 #include "platform/path/path.h"
@@ -23,8 +25,9 @@ std::string SecondsText(std::chrono::duration<double> limit) {
   return platform::NumberToText(limit.count());
 }
 
+// `limit`: the page's time limit as it ended, `ceiling`: the most it could be.
 PageResult Outcome(const ScriptOutcome& outcome, const CompiledPage& page,
-                   std::chrono::duration<double> limit) {
+                   std::chrono::duration<double> limit, std::chrono::duration<double> ceiling) {
   PageResult result;
   switch (outcome.status) {
     case ScriptOutcome::Status::kCompleted:
@@ -35,7 +38,9 @@ PageResult Outcome(const ScriptOutcome& outcome, const CompiledPage& page,
       result.error = page.Where(outcome.line) +
                      ": Script timed out: the page ran longer than its limit of " +
                      SecondsText(limit) +
-                     " seconds and was stopped (Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)";
+                     " seconds and was stopped " +
+                     (limit < ceiling ? "(Server.ScriptTimeout, QUARNIX_SCRIPT_TIMEOUT)"
+                                      : "(the server's ceiling, --max-script-time)");
       break;
     case ScriptOutcome::Status::kFailed:
       result.error = page.Where(outcome.line) + ": " + outcome.message;
@@ -48,19 +53,21 @@ PageResult Outcome(const ScriptOutcome& outcome, const CompiledPage& page,
 // A page run while another runs on the same thread gets a heap of its own.
 class ThreadEngine {
  public:
-  explicit ThreadEngine(std::chrono::duration<double> time_limit) {
+  explicit ThreadEngine(const PageRun& run) {
     thread_local std::unique_ptr<platform::ScriptEngine> kept;
     thread_local bool in_use = false;
     if (in_use) {
-      own_ = std::make_unique<platform::ScriptEngine>(time_limit);
+      own_ = std::make_unique<platform::ScriptEngine>(run.time_limit);
       engine_ = own_.get();
-      return;
+    } else {
+      if (!kept) kept = std::make_unique<platform::ScriptEngine>(run.time_limit);
+      engine_ = kept.get();
+      in_use_ = &in_use;
+      in_use = true;
     }
-    if (!kept) kept = std::make_unique<platform::ScriptEngine>(time_limit);
-    kept->SetTimeLimit(time_limit);
-    engine_ = kept.get();
-    in_use_ = &in_use;
-    in_use = true;
+    engine_->SetTimeCeiling(run.time_ceiling);
+    engine_->SetTimeLimit(run.time_limit);
+    engine_->SetHeapLimit(run.heap_limit);
   }
   ~ThreadEngine() {
     if (in_use_ == nullptr) return;
@@ -85,7 +92,7 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
   const std::string page_folder(platform::ParentFolder(page_path));
   const std::string root = run.root.empty() ? page_folder : NormalPhysicalPath(run.root);
   PageResult result;
-  if (!LiesInside(page_path, root)) {
+  if (!platform::PathLiesInside(page_path, root)) {
     result.error = run.page + ": the page lies outside the site's root folder " + root;
     return result;
   }
@@ -95,9 +102,9 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
   if (!compiled) return result;
   const CompiledPage& page = *compiled;
 
-  platform::PageScope context(page_path);
+  platform::PageScope context(page_path, run.request.remote_addr);
   {
-    ThreadEngine thread_engine(run.time_limit);
+    ThreadEngine thread_engine(run);
     platform::ScriptEngine& engine = *thread_engine;
     RequestData request = run.request;
     request.path_translated = page_path;
@@ -107,7 +114,8 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
     request.query = run.query;
     request.has_form = run.has_form;
     request.form = run.form;
-    auto response = std::make_shared<ResponseObject>(sink, engine, page.blocks);
+    auto response =
+        std::make_shared<ResponseObject>(sink, engine, page.blocks, run.max_output_bytes);
     engine.SetGlobal("Response", ScriptValue(response));
     engine.SetGlobal("Request", ScriptValue(std::make_shared<RequestObject>(request)));
     engine.SetGlobal("Server",
@@ -118,7 +126,7 @@ PageResult RunPage(const PageRun& run, ResponseSink& sink) {
     }
     const ScriptOutcome outcome = engine.Run(page.program);
     response->Finish();
-    result = Outcome(outcome, page, engine.time_limit());
+    result = Outcome(outcome, page, engine.time_limit(), run.time_ceiling);
   }
   // Every object of the page went when its engine was reset or destroyed.
   automation::FreeUnusedLibraries();
@@ -141,5 +149,15 @@ bool ReadScriptTimeout(std::chrono::duration<double>* limit, std::string* error)
 }
 
 void AwaitComponentsBeforeExit() { automation::FreeAllLibraries(platform::SocketTimeout()); }
+
+void StopAllPages(std::chrono::duration<double> grace) {
+  platform::ScriptEngine::StopAll();
+  std::thread([grace] {
+    std::this_thread::sleep_for(grace);
+    std::fprintf(stderr, "pages still running %s s after the stop: the process ends now\n",
+                 SecondsText(grace).c_str());
+    std::_Exit(1);
+  }).detach();
+}
 
 }  // namespace quarnix::script_host

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/automation/hresult.h"
+#include "platform/http/web_input.h"
 #include "platform/text/text.h"
 
 namespace quarnix::script_host {
@@ -79,18 +80,15 @@ class StringList : public PageObject {
 // QueryString, Form and ServerVariables.
 class RequestCollection : public PageObject {
  public:
-  RequestCollection(std::string name, std::vector<FormField> fields, std::optional<std::string> raw)
+  RequestCollection(std::string name, platform::WebFields fields, std::optional<std::string> raw)
       : name_(std::move(name)), fields_(std::move(fields)), raw_(std::move(raw)) {}
 
-  const FormField* Find(std::string_view name) const {
-    for (const FormField& field : fields_) {
-      if (platform::EqualsNoCase(field.name, name)) return &field;
-    }
-    return nullptr;
-  }
+  const platform::WebField* Find(std::string_view name) const { return fields_.Find(name); }
 
   ScriptValue Get(std::string_view name) override {
-    if (platform::EqualsNoCase(name, "Count")) return ScriptValue(static_cast<double>(fields_.size()));
+    if (platform::EqualsNoCase(name, "Count")) {
+      return ScriptValue(static_cast<double>(Fields().size()));
+    }
     if (platform::EqualsNoCase(name, "Item")) return ScriptValue::Method(kItem);
     if (platform::EqualsNoCase(name, "Key")) return ScriptValue::Method(kKey);
     if (const std::optional<ScriptValue> primitive = PrimitiveMethod(name)) return *primitive;
@@ -102,12 +100,12 @@ class RequestCollection : public PageObject {
       return DefaultValue().value_or(ScriptValue());
     }
     if (const std::size_t index = IndexOf(args[0])) {
-      if (index > fields_.size()) {
+      if (index > Fields().size()) {
         throw ScriptError(name_ + ": the index is out of range", automation::E_INVALIDARG);
       }
-      return ScriptValue(std::make_shared<StringList>(fields_[index - 1].values));
+      return ScriptValue(std::make_shared<StringList>(Fields()[index - 1].values));
     }
-    const FormField* field = Find(PageText(args[0]));
+    const platform::WebField* field = Find(PageText(args[0]));
     return ScriptValue(std::make_shared<StringList>(field ? field->values : std::vector<std::string>()));
   }
 
@@ -115,10 +113,10 @@ class RequestCollection : public PageObject {
     if (id == kItem) return Call(args);
     if (id != kKey) return CallPrimitiveMethod(*this, id);
     const std::size_t index = args.empty() ? 0 : IndexOf(args[0]);
-    if (index == 0 || index > fields_.size()) {
+    if (index == 0 || index > Fields().size()) {
       throw ScriptError(name_ + ".Key: the index is out of range", automation::E_INVALIDARG);
     }
-    return ScriptValue(fields_[index - 1].name);
+    return ScriptValue(Fields()[index - 1].name);
   }
 
   std::optional<ScriptValue> DefaultValue() override {
@@ -128,38 +126,40 @@ class RequestCollection : public PageObject {
 
   std::unique_ptr<ItemCursor> NewCursor() override {
     std::vector<std::string> names;
-    for (const FormField& field : fields_) names.push_back(field.name);
+    for (const platform::WebField& field : Fields()) names.push_back(field.name);
     return std::make_unique<TextCursor>(std::move(names));
   }
 
  private:
+  const std::vector<platform::WebField>& Fields() const { return fields_.fields(); }
+
   std::string name_;
-  std::vector<FormField> fields_;
+  platform::WebFields fields_;
   std::optional<std::string> raw_;
 };
 
 namespace {
 
-std::vector<FormField> ServerVariables(const RequestData& data) {
+platform::WebFields ServerVariables(const RequestData& data) {
   const std::string method = !data.method.empty() ? data.method : data.has_form ? "POST" : "GET";
-  std::vector<FormField> variables = {
-      {"PATH_TRANSLATED", {data.path_translated}},
-      {"SCRIPT_NAME", {data.script_name}},
-      {"PATH_INFO", {data.script_name}},
-      {"APPL_PHYSICAL_PATH", {data.root == "/" ? "/" : data.root + "/"}},
-      {"REQUEST_METHOD", {method}},
-      {"QUERY_STRING", {data.query}},
-      {"CONTENT_LENGTH", {std::to_string(data.has_form ? data.form.size() : 0)}},
-      {"HTTP_HOST", {data.host}},
-      {"SERVER_NAME", {data.server_name}},
-      {"REMOTE_ADDR", {data.remote_addr}},
-      {"HTTPS", {data.https ? "on" : "off"}},
-      {"HTTP_COOKIE", {data.cookie_header}},
+  const std::pair<const char*, std::string> variables[] = {
+      {"PATH_TRANSLATED", data.path_translated},
+      {"SCRIPT_NAME", data.script_name},
+      {"PATH_INFO", data.script_name},
+      {"APPL_PHYSICAL_PATH", data.root == "/" ? "/" : data.root + "/"},
+      {"REQUEST_METHOD", method},
+      {"QUERY_STRING", data.query},
+      {"CONTENT_LENGTH", std::to_string(data.has_form ? data.form.size() : 0)},
+      {"HTTP_HOST", data.host},
+      {"SERVER_NAME", data.server_name},
+      {"REMOTE_ADDR", data.remote_addr},
+      {"HTTPS", data.https ? "on" : "off"},
+      {"HTTP_COOKIE", data.cookie_header},
   };
-  if (data.has_form) {
-    variables.push_back({"CONTENT_TYPE", {"application/x-www-form-urlencoded"}});
-  }
-  return variables;
+  platform::WebFields fields;
+  for (const auto& [name, value] : variables) fields.Add(name, value);
+  if (data.has_form) fields.Add("CONTENT_TYPE", "application/x-www-form-urlencoded");
+  return fields;
 }
 
 }  // namespace
@@ -172,16 +172,21 @@ const std::shared_ptr<RequestCollection>& RequestObject::Collection(Part part) {
   if (made) return made;
   switch (part) {
     case kQueryString:
-      made = std::make_shared<RequestCollection>("Request.QueryString",
-                                                 ParseFormData(data_.query), data_.query);
+      made = std::make_shared<RequestCollection>(
+          "Request.QueryString",
+          platform::ParseWebFields(data_.query, platform::FieldSyntax::kForm), data_.query);
       break;
     case kForm:
       made = std::make_shared<RequestCollection>(
-          "Request.Form", ParseFormData(data_.has_form ? data_.form : ""), data_.form);
+          "Request.Form",
+          platform::ParseWebFields(data_.has_form ? data_.form : "", platform::FieldSyntax::kForm),
+          data_.form);
       break;
     case kCookies:
       made = std::make_shared<RequestCollection>(
-          "Request.Cookies", ParseCookieHeader(data_.cookie_header), data_.cookie_header);
+          "Request.Cookies",
+          platform::ParseWebFields(data_.cookie_header, platform::FieldSyntax::kCookie),
+          data_.cookie_header);
       break;
     case kServerVariables:
       made = std::make_shared<RequestCollection>("Request.ServerVariables",
@@ -205,7 +210,7 @@ ScriptValue RequestObject::Get(std::string_view name) {
 ScriptValue RequestObject::Call(std::span<const ScriptValue> args) {
   const std::string name = args.empty() ? "" : PageText(args[0]);
   for (const Part part : {kQueryString, kForm, kCookies, kServerVariables}) {
-    if (const FormField* field = Collection(part)->Find(name)) {
+    if (const platform::WebField* field = Collection(part)->Find(name)) {
       return ScriptValue(std::make_shared<StringList>(field->values));
     }
   }

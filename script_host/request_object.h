@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "script_host/form_data.h"
 #include "script_host/page_object.h"
 
 namespace quarnix::script_host {

@@ -1,8 +1,8 @@
 #include "script_host/response_cookies.h"
 
 #include "platform/automation/hresult.h"
+#include "platform/http/web_input.h"
 #include "platform/text/text.h"
-#include "script_host/server_object.h"
 
 namespace quarnix::script_host {
 
@@ -25,9 +25,12 @@ class ResponseCookie : public PageObject {
 
   void Put(std::string_view name, const ScriptValue& value) override {
     if (platform::EqualsNoCase(name, "Item") || platform::EqualsNoCase(name, "Value")) {
-      value_ = PageText(value);
+      std::string text = PageText(value);
+      RequireRoom(name, value_, text);
+      value_ = std::move(text);
     } else if (std::string* attribute = Attribute(name)) {
       const std::string text = PageText(value);
+      RequireRoom(name, *attribute, text);
       for (const char c : text) {
         if (c == ';' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
           throw ScriptError("Response.Cookies(\"" + name_ + "\")." + std::string(name) +
@@ -48,7 +51,8 @@ class ResponseCookie : public PageObject {
   std::optional<ScriptValue> DefaultValue() override { return ScriptValue(value_); }
 
   std::string Header() const {
-    std::string header = UrlEncode(name_) + "=" + UrlEncode(value_);
+    std::string header = platform::Escape(name_, platform::WebText::kFormComponent) + "=" +
+                         platform::Escape(value_, platform::WebText::kFormComponent);
     if (!path_.empty()) header += "; Path=" + path_;
     if (!domain_.empty()) header += "; Domain=" + domain_;
     if (!expires_.empty()) header += "; Expires=" + expires_;
@@ -63,6 +67,18 @@ class ResponseCookie : public PageObject {
     if (platform::EqualsNoCase(name, "Domain")) return &domain_;
     if (platform::EqualsNoCase(name, "Expires")) return &expires_;
     return nullptr;
+  }
+
+  // Refuses a text that would take the cookie past kMaxCookieBytes in place of `old`.
+  void RequireRoom(std::string_view member, const std::string& old, const std::string& text) const {
+    const std::size_t bytes = name_.size() + value_.size() + path_.size() + domain_.size() +
+                              expires_.size() - old.size() + text.size();
+    if (bytes > ResponseCookies::kMaxCookieBytes) {
+      throw ScriptError("Response.Cookies(\"" + name_ + "\")." + std::string(member) +
+                            ": a cookie holds at most " +
+                            std::to_string(ResponseCookies::kMaxCookieBytes) + " bytes",
+                        automation::E_INVALIDARG);
+    }
   }
 
   [[noreturn]] void Unknown(std::string_view name) const {
@@ -99,6 +115,11 @@ ScriptValue ResponseCookies::Call(std::span<const ScriptValue> args) {
   }
   for (const auto& cookie : cookies_) {
     if (platform::EqualsNoCase(cookie->name(), name)) return ScriptValue(cookie);
+  }
+  if (cookies_.size() >= kMaxCookies || name.size() > kMaxCookieBytes) {
+    throw ScriptError("Response.Cookies: a response sets at most " + std::to_string(kMaxCookies) +
+                          " cookies of at most " + std::to_string(kMaxCookieBytes) + " bytes",
+                      automation::E_INVALIDARG);
   }
   return ScriptValue(cookies_.emplace_back(std::make_shared<ResponseCookie>(name)));
 }

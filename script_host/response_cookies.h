@@ -2,7 +2,9 @@
 // created on first use; its Item (or Value) is the value, and Path, Domain, Expires (the date
 // text as sent), Secure and HttpOnly its attributes. Names and values are url-encoded as ASP
 // sends them; an attribute holding ";" or a control character is refused, so no page can
-// smuggle another header or attribute in.
+// smuggle another header or attribute in. A response sets at most kMaxCookies cookies of at
+// most kMaxCookieBytes each (name, value and attributes), what browsers keep (RFC 6265, 6.1):
+// a page cannot pile up cookies the server holds for its answer.
 #pragma once
 
 #include <memory>
@@ -17,6 +19,9 @@ class ResponseCookie;
 
 class ResponseCookies : public PageObject {
  public:
+  static constexpr std::size_t kMaxCookies = 50;
+  static constexpr std::size_t kMaxCookieBytes = 4096;
+
   ScriptValue Get(std::string_view name) override;
   ScriptValue Call(std::span<const ScriptValue> args) override;
   ScriptValue CallMethod(int id, std::span<const ScriptValue> args) override;

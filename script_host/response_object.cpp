@@ -33,8 +33,9 @@ std::string HtmlAttribute(std::string_view text) {
 }  // namespace
 
 ResponseObject::ResponseObject(ResponseSink& sink, platform::ScriptEngine& engine,
-                               const std::vector<std::string>& blocks)
-    : sink_(sink), engine_(engine), blocks_(blocks) {}
+                               const std::vector<std::string>& blocks,
+                               std::size_t max_output_bytes)
+    : sink_(sink), engine_(engine), blocks_(blocks), max_output_bytes_(max_output_bytes) {}
 
 ScriptValue ResponseObject::Get(std::string_view name) {
   for (const Member& member : kMembers) {
@@ -101,7 +102,7 @@ ScriptValue ResponseObject::CallMethod(int id, std::span<const ScriptValue> args
       break;
     case kRedirect: {
       RequireHeadNotSent("Redirect");
-      const std::string location = PageText(first);
+      const std::string location = HeaderText("Redirect", first);
       buffer_.clear();
       head_.status = "302 Object moved";
       head_.headers.emplace_back("Location", location);
@@ -118,11 +119,15 @@ ScriptValue ResponseObject::CallMethod(int id, std::span<const ScriptValue> args
     case kClear:
       buffer_.clear();
       break;
-    case kAddHeader:
+    case kAddHeader: {
       RequireHeadNotSent("AddHeader");
-      head_.headers.emplace_back(HeaderText("AddHeader", first),
-                                 HeaderText("AddHeader", args.size() > 1 ? args[1] : none));
+      std::string name = HeaderText("AddHeader", first);
+      std::string value = HeaderText("AddHeader", args.size() > 1 ? args[1] : none);
+      if (Hold(name.size() + value.size())) {
+        head_.headers.emplace_back(std::move(name), std::move(value));
+      }
       break;
+    }
     default:
       break;
   }
@@ -136,12 +141,13 @@ void ResponseObject::Append(std::string_view bytes) {
     return;
   }
   Flush();
+  if (ended_) return;
   if (bytes.size() < kBufferSize) {
     buffer_.append(bytes);
     return;
   }
-  for (std::size_t at = 0; at < bytes.size(); at += kBufferSize) {
-    sink_.WriteBody(bytes.substr(at, kBufferSize));
+  for (std::size_t at = 0; at < bytes.size() && !ended_; at += kBufferSize) {
+    Send(bytes.substr(at, kBufferSize));
   }
 }
 
@@ -153,8 +159,23 @@ void ResponseObject::Flush() {
     sink_.BeginBody(head_);
     head_sent_ = true;
   }
-  if (!buffer_.empty()) sink_.WriteBody(buffer_);
+  if (!buffer_.empty()) Send(buffer_);
   buffer_.clear();
+}
+
+void ResponseObject::Send(std::string_view bytes) {
+  if (Hold(bytes.size())) sink_.WriteBody(bytes);
+}
+
+bool ResponseObject::Hold(std::size_t bytes) {
+  if (bytes <= max_output_bytes_ - held_bytes_) {
+    held_bytes_ += bytes;
+    return true;
+  }
+  ended_ = true;
+  engine_.Fail("Response: the page's output passed the server's limit of " +
+               std::to_string(max_output_bytes_) + " bytes (--max-response)");
+  return false;
 }
 
 void ResponseObject::Finish() { Flush(); }

@@ -7,6 +7,7 @@
 // characters (a page echoing visitors' input must not be able to add headers).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -36,8 +37,10 @@ class ResponseSink {
 class ResponseObject : public PageObject {
  public:
   // `blocks` are the page's literal text blocks; the engine is stopped by End and Redirect.
+  // The answer holds at most `max_output_bytes` of body and added headers: a page that writes
+  // more ends as failed.
   ResponseObject(ResponseSink& sink, platform::ScriptEngine& engine,
-                 const std::vector<std::string>& blocks);
+                 const std::vector<std::string>& blocks, std::size_t max_output_bytes = SIZE_MAX);
 
   ScriptValue Get(std::string_view name) override;
   const void* MethodSet() const override { return &typeid(ResponseObject); }
@@ -50,6 +53,11 @@ class ResponseObject : public PageObject {
  private:
   void Append(std::string_view bytes);
   void Flush();
+  // Hands body bytes to the sink, within max_output_bytes_.
+  void Send(std::string_view bytes);
+  // Counts `bytes` more of the answer held for the page (body sent, headers added) against
+  // max_output_bytes_; past it, fails the page and says false.
+  bool Hold(std::size_t bytes);
   void RequireHeadNotSent(std::string_view member) const;
   static std::string HeaderText(std::string_view member, const ScriptValue& value);
 
@@ -59,6 +67,8 @@ class ResponseObject : public PageObject {
   ResponseHead head_;
   bool head_sent_ = false;
   bool ended_ = false;
+  const std::size_t max_output_bytes_;
+  std::size_t held_bytes_ = 0;
   std::string buffer_;
   std::shared_ptr<ResponseCookies> cookies_ = std::make_shared<ResponseCookies>();
 };

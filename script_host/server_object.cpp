@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/automation/create_object.h"
+#include "platform/http/web_input.h"
 #include "platform/text/text.h"
 #include "script_host/bridged_object.h"
 #include "script_host/virtual_paths.h"
@@ -66,7 +67,8 @@ ScriptValue ServerObject::CallMethod(int id, std::span<const ScriptValue> args) 
     case kHtmlEncode:
       return ScriptValue(HtmlEncode(text));
     default:
-      return ScriptValue(UrlEncode(text));
+      // Server.URLEncode: letters and digits stay, a blank is "+", every other byte %XX.
+      return ScriptValue(platform::Escape(text, platform::WebText::kFormComponent));
   }
 }
 
@@ -104,25 +106,6 @@ std::string HtmlEncode(std::string_view text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string UrlEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
-      out += c;
-    } else if (byte == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
     }
   }
   return out;

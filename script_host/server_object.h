@@ -33,7 +33,5 @@ class ServerObject : public PageObject {
 
 // Server.HTMLEncode: &, <, >, " as entities.
 std::string HtmlEncode(std::string_view text);
-// Server.URLEncode: letters and digits stay, a space is "+", every other byte %XX.
-std::string UrlEncode(std::string_view text);
 
 }  // namespace quarnix::script_host

@@ -8,19 +8,25 @@
 namespace quarnix::script_host {
 namespace {
 
-enum Method { kContents, kRemove, kRemoveAll, kAbandon };
+enum Method { kContents, kRemove, kRemoveAll, kAbandon, kRenewId };
 
 constexpr struct {
   const char* name;
   int method;
 } kMethods[] = {
-    {"Contents", kContents}, {"Item", kContents}, {"Remove", kRemove},
-    {"RemoveAll", kRemoveAll}, {"Abandon", kAbandon},
+    {"Contents", kContents},   {"Item", kContents}, {"Remove", kRemove},
+    {"RemoveAll", kRemoveAll}, {"Abandon", kAbandon}, {"RenewID", kRenewId},
 };
 
 std::string Key(std::string_view name) { return platform::FoldAscii(name); }
 
 }  // namespace
+
+SessionState::SessionState(std::string id, const SessionState& from) : id_(std::move(id)) {
+  std::lock_guard lock(from.mutex_);
+  values_ = from.values_;
+  timeout_minutes_ = from.timeout_minutes_;
+}
 
 std::optional<ScriptValue> SessionState::Value(std::string_view name) const {
   std::lock_guard lock(mutex_);
@@ -69,12 +75,26 @@ void SessionState::Touch(std::chrono::steady_clock::time_point now) {
   last_used_ = now;
 }
 
-SessionState& SessionObject::State() {
-  if (!state_) state_ = open_();
-  if (!state_) {
+SessionState* SessionObject::Existing() {
+  if (!state_ && !looked_) {
+    looked_ = true;
+    if (std::shared_ptr<SessionState> current = source_->Current()) Adopt(std::move(current));
+  }
+  return state_.get();
+}
+
+SessionState& SessionObject::Opened() {
+  if (SessionState* existing = Existing()) return *existing;
+  return Adopt(source_->Open());
+}
+
+SessionState& SessionObject::Adopt(std::shared_ptr<SessionState> state) {
+  if (!state) {
     throw ScriptError("Session: the server keeps as many sessions as it can; no new one can be "
                       "started now", automation::E_OUTOFMEMORY);
   }
+  state_ = std::move(state);
+  if (timeout_minutes_) state_->set_timeout_minutes(*timeout_minutes_);
   return *state_;
 }
 
@@ -82,12 +102,15 @@ ScriptValue SessionObject::Get(std::string_view name) {
   for (const auto& method : kMethods) {
     if (platform::EqualsNoCase(method.name, name)) return ScriptValue::Method(method.method);
   }
-  if (platform::EqualsNoCase(name, "SessionID")) return ScriptValue(State().id());
+  SessionState* const state = Existing();
+  if (platform::EqualsNoCase(name, "SessionID")) return ScriptValue(state ? state->id() : "");
   if (platform::EqualsNoCase(name, "Timeout")) {
-    return ScriptValue(static_cast<double>(State().timeout_minutes()));
+    const int minutes = state ? state->timeout_minutes()
+                              : timeout_minutes_.value_or(source_->default_timeout_minutes());
+    return ScriptValue(static_cast<double>(minutes));
   }
   if (const std::optional<ScriptValue> primitive = PrimitiveMethod(name)) return *primitive;
-  return State().Value(name).value_or(ScriptValue());
+  return state ? state->Value(name).value_or(ScriptValue()) : ScriptValue();
 }
 
 void SessionObject::Put(std::string_view name, const ScriptValue& value) {
@@ -97,7 +120,8 @@ void SessionObject::Put(std::string_view name, const ScriptValue& value) {
       throw ScriptError("Session.Timeout: the timeout must be a whole number of minutes from 1 "
                         "to 1440", automation::E_INVALIDARG);
     }
-    State().set_timeout_minutes(static_cast<int>(minutes));
+    timeout_minutes_ = static_cast<int>(minutes);
+    if (SessionState* state = Existing()) state->set_timeout_minutes(*timeout_minutes_);
     return;
   }
   switch (value.kind()) {
@@ -106,7 +130,7 @@ void SessionObject::Put(std::string_view name, const ScriptValue& value) {
     case ScriptValue::Kind::kBoolean:
     case ScriptValue::Kind::kNumber:
     case ScriptValue::Kind::kText:
-      State().SetValue(name, value);
+      Opened().SetValue(name, value);
       return;
     default:
       // An object belongs to the page that made it and cannot outlive it.
@@ -120,21 +144,26 @@ ScriptValue SessionObject::Call(std::span<const ScriptValue> args) {
   if (args.empty()) {
     throw ScriptError("Session: a value's name is missing", automation::E_INVALIDARG);
   }
-  return State().Value(PageText(args[0])).value_or(ScriptValue());
+  SessionState* const state = Existing();
+  return state ? state->Value(PageText(args[0])).value_or(ScriptValue()) : ScriptValue();
 }
 
 ScriptValue SessionObject::CallMethod(int id, std::span<const ScriptValue> args) {
+  SessionState* const state = id == kContents ? nullptr : Existing();
   switch (id) {
     case kContents:
       return Call(args);
     case kRemove:
-      if (!args.empty()) State().Remove(PageText(args[0]));
+      if (state && !args.empty()) state->Remove(PageText(args[0]));
       return ScriptValue();
     case kRemoveAll:
-      State().RemoveAll();
+      if (state) state->RemoveAll();
       return ScriptValue();
     case kAbandon:
-      State().Abandon();
+      if (state) state->Abandon();
+      return ScriptValue();
+    case kRenewId:
+      Adopt(source_->Renew());
       return ScriptValue();
     default:
       return CallPrimitiveMethod(*this, id);

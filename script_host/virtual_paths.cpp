@@ -33,19 +33,13 @@ std::string NormalPhysicalPath(std::string_view path) {
   return normal.empty() ? "/" : normal;
 }
 
-bool LiesInside(std::string_view path, std::string_view folder) {
-  if (folder == "/") return !path.empty() && path.front() == '/';
-  return path == folder || (path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
-                            path[folder.size()] == '/');
-}
-
 std::optional<std::string> MapVirtualPath(std::string_view root, std::string_view current,
                                           std::string_view path) {
   std::string text(path);
   std::replace(text.begin(), text.end(), '\\', '/');
   const bool from_root = !text.empty() && text.front() == '/';
   const std::string mapped = NormalPhysicalPath(platform::JoinPath(from_root ? root : current, text));
-  if (!LiesInside(mapped, root)) return std::nullopt;
+  if (!platform::PathLiesInside(mapped, root)) return std::nullopt;
   return mapped;
 }
 

@@ -12,9 +12,6 @@ namespace quarnix::script_host {
 // `path` made absolute from the current folder, with "." , ".." and repeated "/" resolved.
 std::string NormalPhysicalPath(std::string_view path);
 
-// Whether the normal path `path` is `folder` or lies below it (folder boundaries count).
-bool LiesInside(std::string_view path, std::string_view folder);
-
 // The physical path of `path` (either separator): from `root` when it starts with "/" or "\",
 // else from the physical folder `current`. Nothing when the result would leave `root`.
 std::optional<std::string> MapVirtualPath(std::string_view root, std::string_view current,

@@ -48,9 +48,6 @@ TEST(VirtualPathsTest, MappedPathsNeverLeaveTheRoot) {
   for (const auto& c : cases) {
     EXPECT_EQ(MapVirtualPath("/srv/www", "/srv/www/shop", c.path), c.mapped) << c.path;
   }
-  EXPECT_FALSE(LiesInside("/srv/www2/a", "/srv/www"));
-  EXPECT_TRUE(LiesInside("/srv/www", "/srv/www"));
-  EXPECT_TRUE(LiesInside("/anything", "/"));
 }
 
 }  // namespace

@@ -11,9 +11,16 @@ show quarnix-asp "$examples/extract.asp"
 show cat "$examples/extracted/readme.txt"
 show quarnix-asp "$examples/delete.asp"
 
+step "ASP pages: the examples take no path from the request beyond their own folder"
+show quarnix-asp "$examples/list.asp" --query "zipfile=../../../registry.db"
+
 step "ASP pages: a page of the blog reaching into the shop's archive, refused by the Sentrel"
-cp -r "$install/Examples/ASP/QelZIP" "$sites/blog/examples"
-show quarnix-asp "$sites/blog/examples/list.asp" --query "zipfile=$examples/sample.zip"
+cat > "$sites/blog/reach.asp" <<ASP
+<% var zip = Server.CreateObject("QelZIP.ZIP"); zip.ZipFile = "$examples/sample.zip"; zip.List(); %>
+IsError: <%= zip.IsError %>, ErrorReason: <%= zip.ErrorReason %>
+ASP
+show cat "$sites/blog/reach.asp"
+show quarnix-asp "$sites/blog/reach.asp"
 
 step "ASP pages: an error in a page is reported with its file and line"
 cat > "$sites/shop/broken.asp" <<'ASP'

@@ -27,6 +27,9 @@ cleanup() {
 trap cleanup EXIT
 export QUARNIX_REGISTRY=$scratch/registry.db
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# As in the tests (cmake/QuarnixTest.cmake): LeakSanitizer misreads the thread-local blocks of
+# libraries loaded with dlopen at some heap layouts.
+export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export HOME=$scratch  # FLTK's folder chooser keeps its preferences there
 
 # Xvfb picks a free display number and tells it through the file descriptor; -noreset keeps it

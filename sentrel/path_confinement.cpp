@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
 #include "platform/text/text.h"
 #include "sentrel/refusal_messages.h"
@@ -18,7 +19,7 @@ std::string ConfineOne(const std::optional<std::string>& resolved_folder,
   if (!IsAbsolutePath(path)) return PathRefusal(method, component, path);
   if (ClimbsUp(path)) return std::string(kInvalidPathMessage);
   std::optional<std::string> resolved = platform::ResolveExistingPrefix(path);
-  if (!resolved_folder || !resolved || !FolderOwns(*resolved_folder, *resolved)) {
+  if (!resolved_folder || !resolved || !platform::PathLiesInside(*resolved, *resolved_folder)) {
     return PathRefusal(method, component, path);
   }
   return "";

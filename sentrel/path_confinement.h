@@ -25,6 +25,8 @@ struct MethodPaths {
 // 3. resolved through symbolic links (ResolveExistingPrefix), it lies in the site folder,
 //    resolved the same way, at a folder boundary (otherwise the path message naming it as the
 //    script gave it).
+// The judgement holds for the moment it is made: the caller opens what passed beneath the site
+// folder (SentrelGate's `confined_to`), where a link swapped in later cannot lead out.
 std::string PathConfinement(std::string_view site_folder, std::string_view component,
                             std::string_view method, const MethodPaths& paths);
 

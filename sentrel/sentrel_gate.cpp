@@ -37,7 +37,8 @@ std::optional<bool> SentrelSwitchedOn(std::string* message) {
 }  // namespace
 
 bool SentrelGate(const SentrelGateInputs& inputs, const PageSource& page_source,
-                 std::string* error_reason) {
+                 std::string* error_reason, std::string* confined_to) {
+  if (confined_to != nullptr) confined_to->clear();
   if (!inputs.policy_files_present) return true;
   if (!IniStore::CommaListContains(IniStore::GetValue(inputs.admin_ini, "Settings", "Installed"),
                                    inputs.component)) {
@@ -76,13 +77,17 @@ bool SentrelGate(const SentrelGateInputs& inputs, const PageSource& page_source,
   }
   std::string refusal =
       PathConfinement(site->folder, inputs.component, inputs.method, inputs.paths);
-  if (refusal.empty()) return true;
+  if (refusal.empty()) {
+    if (confined_to != nullptr) *confined_to = site->folder;
+    return true;
+  }
   *error_reason = std::move(refusal);
   return false;
 }
 
-bool SentrelGate(const SentrelGateInputs& inputs, std::string* error_reason) {
-  return SentrelGate(inputs, RequestPath, error_reason);
+bool SentrelGate(const SentrelGateInputs& inputs, std::string* error_reason,
+                 std::string* confined_to) {
+  return SentrelGate(inputs, RequestPath, error_reason, confined_to);
 }
 
 }  // namespace quarnix::sentrel

@@ -32,10 +32,15 @@ struct SentrelGateInputs {
 // 8. method list of the site's section for the component neither "All" nor holding the
 //    method: refuse with the method message;
 // 9. PathConfinement in the site's folder decides.
-// `page_source` is asked only at step 5.
+// `page_source` is asked only at step 5. When step 9 lets the method proceed, `confined_to`
+// (when given) receives the site's folder: the method's paths were judged by their text and
+// where they led at this moment, so everything it then opens, creates or moves must happen
+// beneath that folder (platform::ConfinedFolder). It is left empty when nothing confines the
+// method.
 bool SentrelGate(const SentrelGateInputs& inputs, const PageSource& page_source,
-                 std::string* error_reason);
+                 std::string* error_reason, std::string* confined_to = nullptr);
 // The same, with the calling page taken from RequestPath.
-bool SentrelGate(const SentrelGateInputs& inputs, std::string* error_reason);
+bool SentrelGate(const SentrelGateInputs& inputs, std::string* error_reason,
+                 std::string* confined_to = nullptr);
 
 }  // namespace quarnix::sentrel

@@ -1,5 +1,6 @@
 #include "sentrel/site_lookup.h"
 
+#include "platform/path/path.h"
 #include "platform/text/text.h"
 #include "sentrel/site_folder.h"
 
@@ -12,7 +13,7 @@ std::optional<Site> FindOwningSite(const std::vector<std::string>& path_lines,
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string_view folder = platform::TrimView(std::string_view(line).substr(equals + 1));
-    if (!FolderOwns(folder, page_path)) continue;
+    if (!platform::PathLiesInside(page_path, folder)) continue;
     return Site{platform::Trim(std::string_view(line).substr(0, equals)), std::string(folder)};
   }
   return std::nullopt;

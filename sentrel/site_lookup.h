@@ -13,7 +13,7 @@ struct Site {
   std::string folder;  // its value, trimmed
 };
 
-// The first line, in file order, that holds "=" and whose folder owns the page (FolderOwns).
+// The first line, in file order, that holds "=" and whose folder holds the page (platform::PathLiesInside).
 // A line whose folder is empty or relative owns no page: it would otherwise own every page and
 // every path on the host. A page path that is not absolute or holds "/.." (ClimbsUp) belongs
 // to no site.

@@ -1,6 +1,7 @@
 #include "setup_helper/admin_password_page.h"
 
 #include "setup_helper/setup_resources.h"
+#include "shared/secret_cipher.h"
 
 namespace quarnix::setup {
 namespace {
@@ -26,8 +27,13 @@ AdminPasswordPage::AdminPasswordPage()
 void AdminPasswordPage::OnOpenPage() { result_.clear(); }
 
 bool AdminPasswordPage::OnNext() {
-  if (password_.size() < 4) {
+  if (password_.size() < shared::kAdminPasswordMinLength) {
     Severe(kPasswordTooShort, kPasswordEdit);
+    return false;
+  }
+  // Stored encrypted: a password the cipher cannot take would stop setup after this page.
+  if (password_.size() > shared::kSecretMaxLength) {
+    Severe(shared::kSecretTooLongMessage, kPasswordEdit);
     return false;
   }
   if (password_ != confirmation_) {

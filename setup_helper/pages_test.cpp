@@ -1,11 +1,14 @@
 // The setup helper's pages driven as a user would, without a display.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/ui/scripted_page_runner.h"
 #include "setup_helper/admin_password_page.h"
 #include "setup_helper/advanced_setup_page.h"
 #include "setup_helper/entry_points.h"
 #include "setup_helper/virtual_directory_page.h"
+#include "shared/secret_cipher.h"
 
 namespace quarnix::setup {
 namespace {
@@ -42,6 +45,17 @@ struct PasswordCase {
   int focus;
 };
 
+// A password of `length` letters, terminated.
+template <size_t length>
+constexpr std::array<char, length + 1> Password() {
+  std::array<char, length + 1> letters{};
+  for (size_t i = 0; i < length; ++i) letters[i] = 'p';
+  return letters;
+}
+// The secret cipher's limit, and one byte over it.
+constexpr auto kLongestPassword = Password<shared::kSecretMaxLength>();
+constexpr auto kTooLongPassword = Password<shared::kSecretMaxLength + 1>();
+
 class PasswordChecks : public ::testing::TestWithParam<PasswordCase> {};
 
 TEST_P(PasswordChecks, NextAcceptsOnlyFourBytesTypedTwice) {
@@ -76,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"ConfirmationMissing", "secret", "", kPasswordMismatch, kConfirmEdit},
         PasswordCase{"FourBytes", "abcd", "abcd", nullptr, 0},
         PasswordCase{"TwoLettersOfTwoBytes", "\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", nullptr, 0},
-        PasswordCase{"NotUtf8", "\xFF\xFE\xFD\xFC", "\xFF\xFE\xFD\xFC", nullptr, 0}),
+        PasswordCase{"NotUtf8", "\xFF\xFE\xFD\xFC", "\xFF\xFE\xFD\xFC", nullptr, 0},
+        PasswordCase{"AtTheCiphersLimit", kLongestPassword.data(), kLongestPassword.data(),
+                     nullptr, 0},
+        PasswordCase{"OverTheCiphersLimit", kTooLongPassword.data(), kTooLongPassword.data(),
+                     shared::kSecretTooLongMessage, kPasswordEdit}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AdminPasswordPage, CancelAndTheCloseBoxLeaveNoPassword) {

@@ -1,6 +1,10 @@
 #include "setup_helper/virtual_directory_page.h"
 
+#include <utility>
+
+#include "platform/text/text.h"
 #include "setup_helper/setup_resources.h"
+#include "shared/virtual_directory_name.h"
 
 namespace quarnix::setup {
 namespace {
@@ -36,6 +40,20 @@ void VirtualDirectoryPage::OnOpenPage() {
 }
 
 bool VirtualDirectoryPage::OnNext() {
+  // The names go to Scripts/vdiradd; what it would refuse is refused here, before setup writes.
+  for (const auto& [name, edit] : {std::pair{&admin_name_, kAdminNameEdit},
+                                   std::pair{&examples_name_, kExamplesNameEdit}}) {
+    if (name->empty()) continue;
+    if (const std::string message = shared::CheckVirtualDirectoryName(*name); !message.empty()) {
+      Severe(message, edit);
+      return false;
+    }
+  }
+  // One name for both would leave the examples serving in place of the administration pages.
+  if (!admin_name_.empty() && platform::EqualsNoCase(admin_name_, examples_name_)) {
+    Severe(kSameVirtualDirectoryNames, kExamplesNameEdit);
+    return false;
+  }
   admin_result = admin_name_;
   examples_result = examples_name_;
   return true;

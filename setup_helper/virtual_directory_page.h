@@ -1,6 +1,7 @@
 // VirtualDirectoryPage (dialog 2018): the names of the two virtual directories, for the
-// administration pages and for the examples. Next hands both back as they are: an empty name
-// means the installer must not create that directory.
+// administration pages and for the examples. Next accepts names Scripts/vdiradd takes, two
+// different ones, and hands both back as they are: an empty name means the installer must not
+// create that directory.
 #pragma once
 
 #include <string>
@@ -13,6 +14,8 @@ inline constexpr int kAdminNameEdit = 2051;
 inline constexpr int kExamplesNameEdit = 2052;
 inline constexpr const char* kDefaultAdminName = "QuarnixAdmin";
 inline constexpr const char* kDefaultExamplesName = "QuarnixExamples";
+inline constexpr const char* kSameVirtualDirectoryNames =
+    "The administration pages and the examples need two different virtual directory names.";
 
 class VirtualDirectoryPage : public WizardPage {
  public:

@@ -38,6 +38,10 @@ std::string IniStore::SetValue(std::string_view file, std::string_view section,
   return MessageFor(platform::WriteProfileString(file, section, key, value));
 }
 
+std::string IniStore::SetValues(std::string_view file, const std::vector<Entry>& entries) {
+  return MessageFor(platform::WriteProfileStrings(file, entries));
+}
+
 std::string IniStore::DeleteKey(std::string_view file, std::string_view section,
                                 std::string_view key) {
   const int code = platform::DeleteProfileKey(file, section, key);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/profile/profile.h"
+
 namespace quarnix::shared {
 
 using TextList = std::vector<std::string>;
@@ -30,6 +32,10 @@ class IniStore {
   // Writes a non-empty value; an empty value deletes the key (DeleteKey).
   static std::string SetValue(std::string_view file, std::string_view section,
                               std::string_view key, std::string_view value);
+  // SetValue for each entry in order, written to the file at once; an entry that cannot be
+  // written ends the batch there, with the entries before it written.
+  using Entry = platform::ProfileEntry;  // section, key, value
+  static std::string SetValues(std::string_view file, const std::vector<Entry>& entries);
   // Deletes the key, and the section as well when no line is left in it.
   static std::string DeleteKey(std::string_view file, std::string_view section,
                                std::string_view key);

@@ -5,21 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/http/web_input.h"
+
 namespace quarnix::shared {
 namespace {
 
 constexpr auto kAdmin = SecretProfile::AdminPasswordKey;
 constexpr auto kCredential = SecretProfile::NetworkCredentialKey;
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : bytes) {
-    text += digits[byte >> 4];
-    text += digits[byte & 0xF];
-  }
-  return text;
-}
 
 // The stored forms that installations (and the mail service) have always written.
 TEST(SecretCipher, GivesTheStoredFormOfEachProfileWithItsDefaultPassPhrase) {
@@ -30,7 +22,7 @@ TEST(SecretCipher, GivesTheStoredFormOfEachProfileWithItsDefaultPassPhrase) {
   for (const Case& c : {Case{kAdmin, "21be819fde82a40d6c"}, Case{kCredential, "bc5624d4c32fa763fe"}}) {
     std::string value = "Secret-42";
     ASSERT_EQ(SecretCipher::Encrypt(c.profile, &value), "");
-    EXPECT_EQ(Hex(value), c.cipher_hex);
+    EXPECT_EQ(platform::HexText(value), c.cipher_hex);
     ASSERT_EQ(SecretCipher::Decrypt(c.profile, &value), "");
     EXPECT_EQ(value, "Secret-42");
   }
@@ -96,7 +88,7 @@ TEST(SecretCipher, TakesThePassPhraseFromItsSettingWhenOneIsGiven) {
   ASSERT_EQ(unsetenv(kAdminPassPhraseVariable), 0);
 
   EXPECT_NE(configured, defaulted);
-  EXPECT_EQ(Hex(other_profile), "bc5624d4c32fa763fe");
+  EXPECT_EQ(platform::HexText(other_profile), "bc5624d4c32fa763fe");
   EXPECT_EQ(empty_setting, defaulted);
 }
 

@@ -53,9 +53,10 @@ inline constexpr std::string_view kSupervisedServicesFolder = "SupervisedService
 inline constexpr std::string_view kServiceWaitSeconds = "ServiceWaitSeconds";              // REG_DWORD
 
 // The update server asked at every login ("host" or "host:port"; none when missing or empty),
-// and the most bytes of its answer that are read.
+// the most bytes of its answer that are read, and the most notices of one answer that are filed.
 inline constexpr std::string_view kUpdateServer = "UpdateServer";                // REG_SZ
 inline constexpr std::string_view kUpdateResponseLimit = "UpdateResponseLimit";  // REG_DWORD
+inline constexpr std::string_view kUpdateNoticeLimit = "UpdateNoticeLimit";      // REG_DWORD
 
 // The system's uninstall entry, created by the installer and deleted at a complete uninstall.
 inline constexpr std::string_view kUninstallKey =

@@ -95,7 +95,10 @@ void UninstallPlans::RunPellmoraPhase(int phase) {
     steps_->DeleteInstallationTree(steps_->folder() + "/QelSMTP");
     steps_->DeleteInstallationTree(steps_->folder() + "/Pellmora");
   } else if (phase == 2) {
-    steps_->DeleteInstallationTree(steps_->folder() + "/Services");
+    // Services also holds the page server's service definitions: of it the package owns the
+    // mail service's programs, and the folder only when nothing else is left in it.
+    steps_->RemoveMailServicePrograms();
+    steps_->RemoveEmptyInstallationFolder(steps_->folder() + "/Services");
   }
 }
 

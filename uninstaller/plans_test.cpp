@@ -11,11 +11,14 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/testing/folder_flipper.h"
+#include "platform/testing/temp_folder.h"
 #include "shared/ini_store.h"
 #include "shared/registry_store.h"
 #include "shared/system_helpers.h"
 #include "shared/vendor_key.h"
 #include "uninstaller/inventory.h"
+#include "uninstaller/removal_steps.h"
 #include "uninstaller/testing/scratch_installation.h"
 
 namespace quarnix::uninstaller {
@@ -249,6 +252,25 @@ const Case kCases[] = {
        EXPECT_TRUE(Exists(install.Path("DLLs/QelIMAP4.so")));
        EXPECT_TRUE(Exists(install.Path("Services/QelSMTPService")));
      }},
+    {"Pellmora keeps the page server's service definitions", {"QelSMTP", "QelIMAP4", "QelZIP"},
+     [](ScratchInstallation& install) {
+       install.temp().WriteFile("install/Services/quarnix-fcgi/run", "#!/bin/sh\n");
+     },
+     UninstallKind::kPackages, Packages(false, true),
+     [](const ScratchInstallation& install) {
+       EXPECT_EQ(install.Calls(), "QelSMTPService -stop\nQelSMTPService -uninstall\n");
+       EXPECT_FALSE(Exists(install.Path("Services/QelSMTPService")));
+       EXPECT_FALSE(Exists(install.Path("Services/QelSMTP32")));
+       EXPECT_TRUE(Exists(install.Path("Services/quarnix-fcgi/run")));
+       EXPECT_TRUE(Exists(install.Path("DLLs/QelZIP.so")));
+     }},
+    {"Pellmora without its library deletes the mail service's programs unrun", {"QelZIP"},
+     Nothing, UninstallKind::kPackages, Packages(false, true),
+     [](const ScratchInstallation& install) {
+       EXPECT_EQ(install.Calls(), "");
+       EXPECT_FALSE(Exists(install.Path("Services")));
+       EXPECT_TRUE(Exists(install.Path("DLLs/QelZIP.so")));
+     }},
     {"both packages: QelSMTP goes once, with the services folder", {"QelSMTP", "QelIMAP4", "QelPOP3"},
      Nothing, UninstallKind::kPackages, Packages(true, true),
      [](const ScratchInstallation& install) {
@@ -347,6 +369,25 @@ TEST(Plans, AFolderThatIsGoneTouchesNothingElse) {
   EXPECT_TRUE(ScratchInstallation::VendorSubkeyExists("QelZIP"));
   EXPECT_FALSE(Exists(install.programs() + "/Quarnix"));
   EXPECT_EQ(install.temp().ReadFile("outside/keep.txt"), "keep");
+}
+
+// A folder of the installation swapped for a link to a folder outside it, over and over, while
+// the tree holding it is removed: nothing outside the installation is ever removed.
+TEST(RemovalSteps, AFolderSwappedForALinkNeverLeadsTheRemovalOut) {
+  quarnix::testing::TempFolder temp;
+  temp.WriteFile("outside/keep.txt", "keep");
+  shared::SystemHelpers runner;
+  RemovalSteps steps(temp.Join("install"), &runner);
+  for (int round = 0; round < 400; ++round) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+      temp.WriteFile(std::string("install/Admin/flip/") + name, name);
+    }
+    quarnix::testing::FolderFlipper flipper(temp.Join("install/Admin/flip"), "../../outside");
+    steps.DeleteInstallationTree(temp.Join("install/Admin"));
+    flipper.Stop();
+    ASSERT_EQ(temp.ReadFile("outside/keep.txt"), "keep") << "round " << round;
+    fs::remove_all(temp.Join("install/Admin"));
+  }
 }
 
 }  // namespace

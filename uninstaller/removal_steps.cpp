@@ -4,7 +4,9 @@
 
 #include "platform/errors/error_codes.h"
 #include "platform/file/file_attributes.h"
+#include "platform/file_system/confined_folder.h"
 #include "platform/file_system/file_system.h"
+#include "platform/path/path.h"
 #include "platform/path_resolution/path_resolution.h"
 #include "sentrel/site_folder.h"
 #include "shared/ini_store.h"
@@ -34,7 +36,7 @@ bool ResolvesInside(const std::string& path, const std::string& boundary) {
   const auto resolved_path = platform::ResolveExistingPrefix(path);
   const auto resolved_boundary = platform::ResolveExistingPrefix(boundary);
   return resolved_path && resolved_boundary &&
-         sentrel::FolderOwns(*resolved_boundary, *resolved_path);
+         platform::PathLiesInside(*resolved_path, *resolved_boundary);
 }
 
 }  // namespace
@@ -54,12 +56,22 @@ void RemovalSteps::RemoveExampleFolders(std::string_view name) {
 }
 
 void RemovalSteps::DeleteFolderTree(const std::string& folder, const std::string& boundary) {
-  if (folder != boundary && platform::IsSymbolicLink(folder)) {
-    // The link is the installation's; what it points to is not.
-    if (ResolvesInside(ParentOf(folder), boundary)) platform::RemoveFile(folder);
-    return;
+  // Everything is removed beneath the boundary's descriptor: a folder swapped for a link while
+  // the tree is walked cannot lead the removal out of it.
+  platform::ConfinedFolder confined;
+  if (confined.Open(boundary) != platform::kErrorSuccess) return;
+  {
+    const platform::ConfinementScope scope(&confined);
+    if (folder != boundary && platform::IsSymbolicLink(folder)) {
+      // The link is the installation's; what it points to is not.
+      if (ResolvesInside(ParentOf(folder), boundary)) platform::RemoveFile(folder);
+      return;
+    }
+    if (!ResolvesInside(folder, boundary)) return;
+    RemoveTree(folder);
   }
-  if (ResolvesInside(folder, boundary)) RemoveTree(folder);
+  // The boundary itself is no entry beneath itself: it goes once its content has.
+  if (folder == boundary) platform::RemoveFolder(folder);
 }
 
 void RemovalSteps::RemoveTree(const std::string& folder) {
@@ -101,9 +113,20 @@ void RemovalSteps::RemoveMailService() {
   if (shared::SystemHelpers::FileExists(program)) {
     runner_->RunCommand(shared::MailServiceStopCommand(folder_));
     runner_->RunCommand(shared::MailServiceUninstallCommand(folder_));
-    platform::RemoveFile(program);
   }
+  RemoveMailServicePrograms();
+}
+
+void RemovalSteps::RemoveMailServicePrograms() {
+  platform::RemoveFile(folder_ + std::string(shared::kMailServiceProgram));
   platform::RemoveFile(folder_ + std::string(shared::kMailService32Program));
+}
+
+void RemovalSteps::RemoveEmptyInstallationFolder(const std::string& folder) {
+  // A folder that is not empty stays: removing a folder never removes what it holds.
+  if (!platform::IsSymbolicLink(folder) && ResolvesInside(folder, folder_)) {
+    platform::RemoveFolder(folder);
+  }
 }
 
 void RemovalSteps::RemoveVirtualDirectory(std::string_view name) {

@@ -35,6 +35,10 @@ class RemovalSteps {
   void UnregisterAndForget(std::string_view name, const std::string& library);
   // The mail service stopped and uninstalled by its own program, then its programs deleted.
   void RemoveMailService();
+  // The mail service's programs deleted, without running them.
+  void RemoveMailServicePrograms();
+  // The folder below the installation folder, only when nothing is left in it.
+  void RemoveEmptyInstallationFolder(const std::string& folder);
   // "FOLDER/Scripts/vdirdel" "NAME".
   void RemoveVirtualDirectory(std::string_view name);
 

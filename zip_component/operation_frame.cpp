@@ -1,8 +1,10 @@
 #include "zip_component/operation_frame.h"
 
+#include "platform/file_system/confined_folder.h"
 #include "platform/text/text.h"
 #include "shared/system_helpers.h"
 #include "zip_component/archive_operations.h"
+#include "zip_component/engine_errors.h"
 #include "zip_component/zip_operation.h"
 
 namespace quarnix::qelzip {
@@ -49,7 +51,7 @@ std::string CheckArguments(Operation operation, const ZipSettings& settings) {
   return "";
 }
 
-bool DecideFor(Operation operation, ZipObjectState& state) {
+bool DecideFor(Operation operation, ZipObjectState& state, std::string* confined_to) {
   const ZipSettings& settings = state.settings;
   const PermissionRequest request{
       .component = kComponentName,
@@ -59,7 +61,7 @@ bool DecideFor(Operation operation, ZipObjectState& state) {
                 .files = &settings.files,
                 .folders = &settings.folders},
   };
-  return DecidePermission(request, state.policy_files, &state.error_reason);
+  return DecidePermission(request, state.policy_files, &state.error_reason, confined_to);
 }
 
 std::string RunBody(Operation operation, const ZipSettings& settings,
@@ -95,10 +97,21 @@ bool RunOperation(Operation operation, ZipObjectState& state, std::vector<EntryD
     state.error_flag = 1;
     return false;
   }
-  if (!DecideFor(operation, state)) {
+  std::string confined_to;
+  if (!DecideFor(operation, state, &confined_to)) {
     state.error_flag = 1;
     return false;
   }
+  // The Sentrel judged the paths as they were a moment ago. Every file the operation then
+  // opens, creates, moves or changes is reached beneath the site's folder, on every thread of
+  // the engine: a folder of the site swapped for a link since cannot lead it out.
+  platform::ConfinedFolder site;
+  if (!confined_to.empty() && site.Open(confined_to) != 0) {
+    state.error_reason = CannotOpenMessage(state.settings.zip_file);
+    state.error_flag = 1;
+    return false;
+  }
+  const platform::ConfinementScope confinement(confined_to.empty() ? nullptr : &site);
   std::vector<EntryDescription> unused;
   reason = RunBody(operation, state.settings, items != nullptr ? items : &unused);
   if (!reason.empty()) {

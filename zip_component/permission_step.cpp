@@ -23,7 +23,7 @@ void LookUpPolicyFiles(PolicyFiles* files) {
 }
 
 bool DecidePermission(const PermissionRequest& request, const PolicyFiles& files,
-                      std::string* error_reason) {
+                      std::string* error_reason, std::string* confined_to) {
   const sentrel::SentrelGateInputs inputs{
       .component = request.component,
       .method = request.method,
@@ -32,7 +32,7 @@ bool DecidePermission(const PermissionRequest& request, const PolicyFiles& files
       .admin_ini = files.admin_ini_path,
       .website_ini = files.website_ini_path,
   };
-  return sentrel::SentrelGate(inputs, error_reason);
+  return sentrel::SentrelGate(inputs, error_reason, confined_to);
 }
 
 }  // namespace quarnix::qelzip

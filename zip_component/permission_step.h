@@ -35,7 +35,9 @@ struct PermissionRequest {
 
 // The second half: true to go on with the operation. False means refused; *error_reason then
 // holds the gate's message. With files.bypass set it passes without reading anything.
+// `confined_to` receives the site folder the operation must work beneath, or "" when the
+// Sentrel does not confine it (see SentrelGate).
 bool DecidePermission(const PermissionRequest& request, const PolicyFiles& files,
-                      std::string* error_reason);
+                      std::string* error_reason, std::string* confined_to);
 
 }  // namespace quarnix::qelzip

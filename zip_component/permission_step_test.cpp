@@ -3,6 +3,7 @@
 // without --page. Two sites: shop may use List and Extract of QelZIP, other may use all of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/request/object_context.h"
+#include "platform/testing/folder_flipper.h"
 #include "sentrel/refusal_messages.h"
 #include "shared/testing/installation_fixture.h"
 #include "zip_component/testing/script_zip.h"
@@ -238,6 +240,47 @@ TEST_F(PermissionStepTest, EveryCallLooksThePolicyUpAfresh) {
 
 // The same decisions through the qelzip program, which creates the object by its ProgID and
 // runs the call as the page given with --page, or outside any page without it.
+// The other site's customer swaps a folder of its own for a link to the shop's folder, over and
+// over, while its pages zip from it, unzip into it and create archives in it: whatever the
+// Sentrel judged, the engine never writes into the shop's folder nor reads from it.
+TEST_F(PermissionStepTest, AFolderSwappedForALinkNeverLeadsTheEngineOutOfTheSite) {
+  WriteSiteFile("shop/data.txt", "the shop's data");
+  WriteSiteFile("other/flip/data.txt", "own data");
+  WriteSiteFile("other/planted.zip", zip::testing::BuildArchive({{"planted.txt", "planted"}}));
+  const std::vector<std::string> shop_before = {"a.zip", "data.txt", "out"};
+  const std::string page = other_ + "/p.asp";
+  quarnix::testing::FolderFlipper flipper(other_ + "/flip", "../shop");
+  for (int i = 0; i < 150; ++i) {
+    const Call calls[] = {
+        {"zip from the folder", page, "Zip", other_ + "/taken.zip", "", {other_ + "/flip/data.txt"}, ""},
+        {"create in the folder", page, "Zip", other_ + "/flip/new.zip", "", {other_ + "/p.asp"}, ""},
+        {"unzip into the folder", page, "UnZip", other_ + "/planted.zip", other_ + "/flip", {}, ""},
+    };
+    for (const Call& call : calls) {
+      ScriptZip zip;
+      RunCall(call, zip);
+    }
+    // What was taken is the site's own file or nothing.
+    ScriptZip check;
+    const Call unzip_taken = {"unzip what was taken", page, "UnZip", other_ + "/taken.zip",
+                              other_ + "/out", {}, ""};
+    RunCall(unzip_taken, check);
+    if (fs::exists(other_ + "/out/data.txt")) {
+      ASSERT_EQ(Read(other_ + "/out/data.txt"), "own data") << "read the shop's file";
+    }
+  }
+  flipper.Stop();
+  EXPECT_GT(flipper.swaps(), 0);
+  std::vector<std::string> shop_now;
+  for (const auto& entry : fs::directory_iterator(shop_)) {
+    shop_now.push_back(entry.path().filename().string());
+  }
+  std::sort(shop_now.begin(), shop_now.end());
+  EXPECT_EQ(shop_now, shop_before);
+  EXPECT_TRUE(fs::is_empty(shop_ + "/out"));
+  EXPECT_EQ(Read(shop_ + "/data.txt"), "the shop's data");
+}
+
 TEST_F(PermissionStepTest, QelzipRunsItsCallAsThePageItIsGiven) {
   const std::string shop_zip = shop_ + "/a.zip";
   const std::string other_zip = other_ + "/b.zip";

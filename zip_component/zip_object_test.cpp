@@ -677,17 +677,39 @@ TEST_F(ZipObjectTest, LinkedFilesInAFolderAreLeftOut) {
   EXPECT_EQ(Names(List(Path("site.zip"))), std::vector<std::string>{"own.txt"});
 }
 
-TEST_F(ZipObjectTest, AnEngineErrorNamesTheArchiveAndKeepsTheEarlierEntries) {
-  // Reading the process's own memory from offset 0 fails half-way through adding the entry.
-  ScriptZip zip = NewZip({{"ZipFile", Path("broken.zip")}, {"UsePath", 0}},
-                         {folder_.WriteFile("a.txt", "a"), Variant("/proc/self/mem"),
-                          folder_.WriteFile("b.txt", "b")});
-  zip.Call("Zip");
-  EXPECT_EQ(zip.IsError(), 1);
-  const std::string prefix = "Cannot write zip file " + Path("broken.zip") + ": ";
-  EXPECT_EQ(zip.ErrorReason().rfind(prefix, 0), 0u) << zip.ErrorReason();
-  EXPECT_GT(zip.ErrorReason().size(), prefix.size());
-  EXPECT_EQ(Names(List(Path("broken.zip"))), (std::vector<std::string>{"a.txt"}));
+// A new archive appears whole or not at all; one appended to keeps the entries complete by then.
+TEST_F(ZipObjectTest, AnEngineErrorNamesTheArchiveAndLeavesNoPartialOne) {
+  MakeArchive("kept.zip", {"old.txt"});
+  struct Case {
+    const char* name;
+    const char* archive;
+    int create_new;
+    std::vector<std::string> left;  // the archive's entries as List gives them; none: no archive
+  };
+  const Case cases[] = {
+      {"a new archive", "broken.zip", 1, {}},
+      {"an archive appended to", "kept.zip", 0, {"a.txt", "old.txt"}},  // the last first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Reading the process's own memory from offset 0 fails half-way through adding the entry.
+    ScriptZip zip = NewZip({{"ZipFile", Path(c.archive)}, {"UsePath", 0}, {"CreateNew", c.create_new}},
+                           {folder_.WriteFile("a.txt", "a"), Variant("/proc/self/mem"),
+                            folder_.WriteFile("b.txt", "b")});
+    zip.Call("Zip");
+    EXPECT_EQ(zip.IsError(), 1);
+    const std::string prefix = "Cannot write zip file " + Path(c.archive) + ": ";
+    EXPECT_EQ(zip.ErrorReason().rfind(prefix, 0), 0u) << zip.ErrorReason();
+    EXPECT_GT(zip.ErrorReason().size(), prefix.size());
+    if (c.left.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(Path(c.archive)));
+    } else {
+      EXPECT_EQ(Names(List(Path(c.archive))), c.left);
+    }
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace

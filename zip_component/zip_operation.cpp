@@ -3,9 +3,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors/error_codes.h"
+#include "platform/errors/error_text.h"
+#include "platform/file/file.h"
 #include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
 #include "platform/path/path.h"
+#include "platform/text/text.h"
 #include "shared/system_helpers.h"
 #include "zip_component/engine_errors.h"
 #include "zip_engine/zip_archive.h"
@@ -69,29 +73,52 @@ void AddFolderTree(FileList& files, std::string_view folder_path, bool keep_fold
 
 std::string RunZip(const ZipSettings& settings) {
   const bool keep_folders = settings.use_path != 0;
-  const bool append =
-      settings.create_new == 0 && shared::SystemHelpers::FileExists(settings.zip_file);
-  const CZipArchive::OpenMode mode = append ? CZipArchive::kOpen : CZipArchive::kCreate;
-  CZipArchive archive;
-  try {
-    archive.Open(settings.zip_file, mode, 0);
-  } catch (...) {
-    return CannotOpenMessage(settings.zip_file);
+  const bool exists = shared::SystemHelpers::FileExists(settings.zip_file);
+  const bool append = settings.create_new == 0 && exists;
+  // A new archive is written under a temporary name beside its final one and takes that name
+  // only when complete, so a failure leaves no empty or partial archive and an archive it was
+  // to replace stays as it was. That one is held meanwhile as writing it in place would hold
+  // it: a read-only archive, or one in use, is refused as before.
+  platform::File replaced;
+  if (!append && exists) {
+    try {
+      replaced.Open(settings.zip_file, platform::FileMode::kReadWrite);
+    } catch (...) {
+      return CannotOpenMessage(settings.zip_file);
+    }
   }
-  FileList files;
-  for (const std::string& file : settings.files) AddFile(files, file, keep_folders, false);
-  for (const std::string& folder : settings.folders) {
-    AddFolderTree(files, folder, keep_folders, true, settings.sub_folders != 0);
+  const std::string written =
+      append ? settings.zip_file : platform::TemporaryNameBeside(settings.zip_file);
+  std::string failure;
+  {
+    CZipArchive archive;
+    try {
+      archive.Open(written, append ? CZipArchive::kOpen : CZipArchive::kCreate, 0);
+    } catch (...) {
+      if (!append) platform::RemoveFile(written);
+      return CannotOpenMessage(settings.zip_file);
+    }
+    FileList files;
+    for (const std::string& file : settings.files) AddFile(files, file, keep_folders, false);
+    for (const std::string& folder : settings.folders) {
+      AddFolderTree(files, folder, keep_folders, true, settings.sub_folders != 0);
+    }
+    try {
+      if (!settings.password.empty()) archive.SetPassword(settings.password);
+      archive.AddNewFiles(files, kBufferSize);
+      archive.Close();
+    } catch (...) {
+      // An archive appended to is abandoned as it goes out of scope: its complete entries stay.
+      failure = DescribeCurrentError();
+    }
   }
-  try {
-    if (!settings.password.empty()) archive.SetPassword(settings.password);
-    archive.AddNewFiles(files, kBufferSize);
-    archive.Close();
-  } catch (...) {
-    // The archive is abandoned as it goes out of scope: the complete entries stay.
-    return "Cannot write zip file " + settings.zip_file + ": " + DescribeCurrentError();
+  if (failure.empty() && !append) {
+    const int code = platform::MovePathReplacing(written, settings.zip_file);
+    if (code != platform::kErrorSuccess) failure = platform::Trim(platform::ErrorText(code));
   }
-  return "";
+  if (failure.empty()) return "";
+  if (!append) platform::RemoveFile(written);
+  return "Cannot write zip file " + settings.zip_file + ": " + failure;
 }
 
 }  // namespace quarnix::qelzip

@@ -9,8 +9,9 @@ namespace quarnix::qelzip {
 
 // Creates the archive (create-new on, or no archive there yet) or appends to it, adds every
 // listed file, then every listed folder as a tree. "" on success; otherwise the message for
-// the script. An engine error after the archive was opened closes it so that the entries
-// complete by then stay readable, and fails with a message naming the archive.
+// the script, naming the archive. A created archive appears complete or not at all (an archive
+// it replaces stays as it was until then); an engine error while appending closes the archive
+// so that the entries complete by then stay readable.
 std::string RunZip(const ZipSettings& settings);
 
 }  // namespace quarnix::qelzip

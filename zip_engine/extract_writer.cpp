@@ -83,6 +83,7 @@ ExtractWriter::Written ExtractWriter::TakeOldest() {
 }
 
 void ExtractWriter::Run(int lane_number) {
+  const platform::ConfinementScope confinement(confinement_);
   Lane& lane = lanes_[lane_number];
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/file/file_attributes.h"
+#include "platform/file_system/confined_folder.h"
 #include "zip_engine/zip_buffer.h"
 
 namespace quarnix::zip {
@@ -92,6 +93,8 @@ class ExtractWriter {
   size_t held_ = 0;  // bytes of files not yet written
   int unwritten_ = 0;
   bool stopping_ = false;
+  // The owner's confinement, which every lane's file calls share.
+  const platform::ConfinedFolder* const confinement_ = platform::ConfinementScope::Current();
   std::vector<std::thread> threads_;  // last: started once everything above is there
 };
 

@@ -56,6 +56,8 @@ void CZipEntryHeader::ConvertName(NameForm form) {
   ReplaceBackslashes(name);
   // In memory a folder's name has no trailing "/"; whether the disk name had one is kept, so
   // that a rewritten central record names the entry exactly as its local header does.
+  folder_by_name_ = (external_attributes_ & kAttributeDirectory) == 0 && name.size() > 1 &&
+                    name.ends_with('/') && uncompressed_size_ == 0;
   if (IsDirectory()) {
     folder_slash_on_disk_ = name.size() > 1 && name.ends_with('/') && !name.ends_with("//");
     if (folder_slash_on_disk_) name.pop_back();

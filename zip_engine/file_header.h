@@ -38,7 +38,11 @@ class CZipEntryHeader {
 
   bool IsEncrypted() const { return (flags_ & kFlagEncrypted) != 0; }
   bool HasDescriptor() const { return (flags_ & kFlagDescriptor) != 0; }
-  bool IsDirectory() const { return (external_attributes_ & kAttributeDirectory) != 0; }
+  // A folder by its attribute, or by a name that ends in "/" with no data behind it, as every
+  // other reader takes it (jars, macOS and Go archives write folders without the attribute).
+  bool IsDirectory() const {
+    return (external_attributes_ & kAttributeDirectory) != 0 || folder_by_name_;
+  }
   // Bytes of the central record: 46 + name + extra field + comment.
   size_t GetSize() const { return kCentralFixedSize + file_name_.size() + extra_field_.size() + comment_.size(); }
 
@@ -82,7 +86,9 @@ class CZipEntryHeader {
   void SetComment(std::string_view text) { comment_.Assign(text); }
 
   // To disk: UTF-8 -> CP437 (or UTF-8 with bit 11), "\" -> "/", and a folder's trailing "/";
-  // to memory: CP437 -> UTF-8 unless bit 11 is set, "\" -> "/", a folder's trailing "/" off.
+  // to memory: CP437 -> UTF-8 unless bit 11 is set, "\" -> "/", a folder's trailing "/" off
+  // (an entry without the folder attribute whose name ends in "/" and which holds no data
+  // becomes a folder here; one that holds data keeps its "/").
   void ConvertName(NameForm form);
 
   // Parses one central record from `bytes`; returns the bytes used, or 0 when the signature
@@ -130,6 +136,8 @@ class CZipEntryHeader {
   // Whether a folder entry's name ends in "/" on disk (in memory it never does). New entries
   // get the "/" that other tools look for; entries read keep what they had.
   bool folder_slash_on_disk_ = true;
+  // A folder by its name alone (see IsDirectory); the attributes stay as they were read.
+  bool folder_by_name_ = false;
 };
 
 }  // namespace quarnix::zip

@@ -151,6 +151,7 @@ TEST(FileHeaderTest, FolderNamesEndInSlashOnlyOnDisk) {
     std::string disk;
     uint32_t attributes;
     std::string memory;
+    uint32_t size = 0;  // uncompressed
   };
   const Case cases[] = {
       {"folder", "dir/sub/", kAttributeDirectory, "dir/sub"},
@@ -158,15 +159,19 @@ TEST(FileHeaderTest, FolderNamesEndInSlashOnlyOnDisk) {
       {"doubled slash", "dir//", kAttributeDirectory, "dir//"},
       {"root", "/", kAttributeDirectory, "/"},
       {"Windows separator", "dir\\", kAttributeDirectory, "dir"},
-      {"file named like a folder", "dir/", kAttributeArchive, "dir/"},
+      {"folder by its name alone", "dir/", kAttributeArchive, "dir"},
+      {"named like a folder, with data", "dir/", kAttributeArchive, "dir/", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CZipEntryHeader header;
     header.SetExternalAttributes(c.attributes);
+    header.SetUncompressedSize(c.size);
     header.SetFileName(c.disk);
     header.ConvertName(CZipEntryHeader::NameForm::kMemory);
     EXPECT_EQ(header.GetFileName(), c.memory);
+    EXPECT_EQ(header.IsDirectory(), c.attributes == kAttributeDirectory || c.size == 0);
+    EXPECT_EQ(header.GetExternalAttributes(), c.attributes);
     header.ConvertName(CZipEntryHeader::NameForm::kDisk);
     const bool backslash = c.disk.find('\\') != std::string::npos;
     EXPECT_EQ(header.GetFileName(), backslash ? "dir/" : c.disk);

@@ -222,6 +222,45 @@ TEST(EngineWritesTest, FolderEntriesExtractAsFolders) {
   EXPECT_EQ(python.output, "folder\n");
 }
 
+// A jar as Java's tools write it: folder entries named with a trailing "/" and no folder
+// attribute, made here by Python's zipfile. The engine lists them as folders and extracts
+// every entry.
+TEST(PeerWritesTest, JarFolderEntriesWithoutTheFolderAttributeAreFolders) {
+  quarnix::testing::TempFolder work;
+  const PeerResult python = RunPeer(
+      CommandLine({"python3", "-c",
+                   "import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as jar:\n"
+                   "    for name in ('META-INF/', 'org/', 'org/example/'):\n"
+                   "        folder = zipfile.ZipInfo(name)\n"
+                   "        folder.external_attr = 0\n"
+                   "        jar.writestr(folder, b'')\n"
+                   "    jar.writestr('META-INF/MANIFEST.MF', 'Manifest-Version: 1.0\\n')\n"
+                   "    jar.writestr('org/example/Main.class', b'\\xca\\xfe\\xba\\xbe')\n",
+                   "a.jar"}),
+      work.path());
+  ASSERT_TRUE(python.ok) << python.output;
+  CZipArchive archive;
+  archive.Open(work.Join("a.jar"), CZipArchive::kOpenReadOnly);
+  ASSERT_EQ(archive.GetCount(), 5);
+  std::vector<CZipArchive::ExtractRequest> requests(5);
+  for (int i = 0; i < 5; ++i) {
+    CZipEntryHeader header;
+    ASSERT_TRUE(archive.GetFileInfo(header, i));
+    EXPECT_EQ(header.GetExternalAttributes() & 0x10, 0u) << header.GetFileName();
+    EXPECT_EQ(archive.IsFileDirectory(i), i < 3) << header.GetFileName();
+    requests[i].index = i;
+    requests[i].target_folder = work.Join("out");
+  }
+  for (const CZipArchive::ExtractOutcome& outcome : archive.ExtractFiles(requests, 65535)) {
+    EXPECT_TRUE(outcome.extracted);
+  }
+  EXPECT_TRUE(fs::is_directory(work.Join("out/META-INF")));
+  EXPECT_TRUE(fs::is_directory(work.Join("out/org/example")));
+  EXPECT_EQ(work.ReadFile("out/META-INF/MANIFEST.MF"), "Manifest-Version: 1.0\n");
+  EXPECT_EQ(work.ReadFile("out/org/example/Main.class"), "\xca\xfe\xba\xbe");
+}
+
 TEST(EngineWritesTest, AppendedArchivePassesPeers) {
   quarnix::testing::TempFolder work;
   const std::string first = work.Join("first");

@@ -47,6 +47,7 @@ void WorkQueue::Wait(const TaskPtr& task) {
 }
 
 void WorkQueue::RunWorker(int slot) {
+  const platform::ConfinementScope confinement(confinement_);
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     work_ready_.wait(lock, [&] { return stopping_ || !now_.empty() || !ahead_.empty(); });

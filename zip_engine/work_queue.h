@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_system/confined_folder.h"
+
 namespace quarnix::zip {
 
 class WorkQueue {
@@ -43,6 +45,8 @@ class WorkQueue {
   static void Run(Task& task, int slot);
 
   const int threads_;
+  // The owner's confinement, which every worker's file calls share.
+  const platform::ConfinedFolder* const confinement_ = platform::ConfinementScope::Current();
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable task_done_;

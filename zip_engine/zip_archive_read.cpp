@@ -173,6 +173,13 @@ bool CZipArchive::PlanExtract(int index, const std::string& target_folder, PathM
                               ExtractTarget& target, bool look_at_name) const {
   CZipEntryHeader& entry = target.entry;
   if (buffer_size == 0 || target_folder.empty() || !GetFileInfo(entry, index)) return false;
+  // A name ending in "/" names a folder; with data behind it the entry is neither a folder nor
+  // a file that can be given that name.
+  if (!entry.IsDirectory() && entry.GetFileNameView().ends_with('/')) {
+    throw CZipException(kCauseGeneric, storage_.GetCurrentPath(),
+                        "The entry \"" + entry.GetFileName() +
+                            "\" is named as a folder but holds data");
+  }
   std::string name = new_name.empty() ? entry.GetFileName() : new_name;
   std::string part;
   if (!MakeExtractPart(name, path_mode == PathMode::kKeepFolders, entry.IsDirectory(), part)) return false;

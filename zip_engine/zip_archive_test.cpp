@@ -212,6 +212,118 @@ TEST_F(ZipArchiveTest, FolderNamesKeepTheirStoredFormWhenAppending) {
   }
 }
 
+// Folder entries as jars, macOS and Go archives write them: a trailing "/" and no folder
+// attribute. They are folders; a "/"-named entry with data is refused with its reason.
+TEST_F(ZipArchiveTest, NamesEndingInASlashAreFoldersWhateverTheirAttributes) {
+  struct Case {
+    const char* label;
+    RawEntry entry;
+    bool folder;      // listed and extracted as a folder
+    const char* name; // in memory
+  };
+  RawEntry jar{"META-INF/", ""};
+  jar.external_attributes = 0;
+  RawEntry mac{"__MACOSX/", "", 8};  // deflated, nothing in it
+  mac.external_attributes = 0;
+  RawEntry go{"go/pkg/", ""};
+  go.external_attributes = 0x41ED0000;  // drwxr-xr-x in the high word, no DOS bits
+  RawEntry backslash{"win\\", ""};
+  backslash.external_attributes = 0;
+  RawEntry with_data{"data/", "not a folder"};
+  RawEntry file{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"};
+  const Case cases[] = {{"Jar", jar, true, "META-INF"},
+                        {"MacDeflated", mac, true, "__MACOSX"},
+                        {"GoUnixMode", go, true, "go/pkg"},
+                        {"Backslash", backslash, true, "win"},
+                        {"WithData", with_data, false, "data/"},
+                        {"File", file, false, "META-INF/MANIFEST.MF"}};
+  std::vector<RawEntry> entries;
+  for (const Case& c : cases) entries.push_back(c.entry);
+  const std::string path = folder_.WriteFile("jar.zip", BuildArchive(entries));
+  for (bool together : {false, true}) {
+    const std::string out = together ? "together" : "one";
+    CZipArchive archive;
+    archive.Open(path, CZipArchive::kOpenReadOnly);
+    std::vector<CZipArchive::ExtractOutcome> outcomes;
+    if (together) {
+      std::vector<CZipArchive::ExtractRequest> requests(std::size(cases));
+      for (size_t i = 0; i < requests.size(); ++i) {
+        requests[i].index = static_cast<int>(i);
+        requests[i].target_folder = folder_.Join(out);
+      }
+      outcomes = archive.ExtractFiles(requests, 65535);
+      ASSERT_EQ(outcomes.size(), std::size(cases));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const int index = static_cast<int>(i);
+      CZipEntryHeader header;
+      ASSERT_TRUE(archive.GetFileInfo(header, index));
+      EXPECT_EQ(header.GetFileName(), c.name) << c.label;
+      EXPECT_EQ(archive.IsFileDirectory(index), c.folder) << c.label;
+      EXPECT_EQ(header.GetExternalAttributes(), c.entry.external_attributes) << c.label;
+      std::string reason;
+      bool extracted = false;
+      if (together) {
+        extracted = outcomes[i].extracted;
+        try {
+          if (outcomes[i].error) std::rethrow_exception(outcomes[i].error);
+        } catch (const CZipException& error) {
+          reason = error.GetErrorDescription();
+        }
+      } else {
+        try {
+          extracted = archive.ExtractFile(index, folder_.Join(out), kKeepFolders);
+        } catch (const CZipException& error) {
+          reason = error.GetErrorDescription();
+          archive.AbandonFile();
+        }
+      }
+      if (std::string_view(c.label) == "WithData") {
+        EXPECT_FALSE(extracted) << out;
+        EXPECT_EQ(reason, "The entry \"data/\" is named as a folder but holds data") << out;
+        EXPECT_FALSE(std::filesystem::exists(folder_.Join(out + "/data"))) << out;
+        continue;
+      }
+      EXPECT_TRUE(extracted) << c.label << " " << out;
+      EXPECT_EQ(reason, "") << c.label << " " << out;
+      EXPECT_EQ(std::filesystem::is_directory(folder_.Join(out + "/" + c.name)), c.folder)
+          << c.label << " " << out;
+    }
+  }
+  EXPECT_EQ(folder_.ReadFile("one/META-INF/MANIFEST.MF"), "Manifest-Version: 1.0\n");
+}
+
+// Rewriting the central directory keeps such a folder's name and attributes as they were.
+TEST_F(ZipArchiveTest, FoldersKnownByTheirNameKeepTheirRecordsWhenTheArchiveChanges) {
+  RawEntry jar{"META-INF/", ""};
+  jar.external_attributes = 0;
+  const std::string path =
+      folder_.WriteFile("jar.zip", BuildArchive({jar, RawEntry{"gone.txt", "x"}}));
+  {
+    CZipArchive archive;
+    archive.Open(path, CZipArchive::kOpen);
+    archive.DeleteFiles({1});
+    archive.Close();
+  }
+  const std::string bytes = folder_.ReadFile("jar.zip");
+  size_t names = 0;
+  for (size_t at = bytes.find("META-INF/"); at != std::string::npos;
+       at = bytes.find("META-INF/", at + 1)) {
+    ++names;
+  }
+  EXPECT_EQ(names, 2u);  // local header and central record
+  CZipArchive archive;
+  archive.Open(path, CZipArchive::kOpenReadOnly);
+  ASSERT_EQ(archive.GetCount(), 1);
+  CZipEntryHeader header;
+  ASSERT_TRUE(archive.GetFileInfo(header, 0));
+  EXPECT_EQ(header.GetExternalAttributes(), 0u);
+  EXPECT_TRUE(archive.IsFileDirectory(0));
+  ASSERT_TRUE(archive.OpenFile(0));  // the local header still matches
+  EXPECT_EQ(archive.CloseFile(), 1);
+}
+
 TEST_F(ZipArchiveTest, AppendingKeepsOldEntriesByteForByte) {
   std::string a = folder_.WriteFile("src/a.txt", SampleData(30000, 4));
   std::string b = folder_.WriteFile("src/b.txt", "bravo");

@@ -5,5 +5,6 @@ var box = NewBox();
 box.SetRegVal(kVendorBranch, "EnableSentrel", "DWORD", FormText("EnableSentrel") == "1" ? "1" : "0");
 if (box.IsError != 0) GoBack("dsp_sentrel.asp", box.ErrorReason);
 box.Write("Admin.ini", "Settings", "Applied", FormValues("Applied").join(","), 0);
-GoBack("dsp_sentrel.asp", box.IsError != 0 ? box.ErrorReason : "The Sentrel settings are saved.");
+GoBack("dsp_sentrel.asp", box.IsError != 0 ? WriteFailure("Admin.ini", box.ErrorReason)
+                                           : "The Sentrel settings are saved.");
 %>

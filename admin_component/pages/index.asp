@@ -1,7 +1,9 @@
 <%@ Language="JScript" %><!-- #include file="admin.inc" --><%
 // The administration pages' door: logs the administrator in with the password from the form
 // and says whether that succeeded. The password is never written back into the page. Under a
-// web server the login is kept in the session and the visitor goes on to the sites.
+// web server the login is kept in the session, under a new identifier (one planted in the
+// browser before the login never carries it), and the visitor goes on to the sites. Wrong
+// passwords are throttled by the component; its refusal shows as the failure's reason.
 var submitted = Request.Form("LoginPassword").Count > 0;
 var outcome = "";
 if (submitted) {
@@ -9,6 +11,7 @@ if (submitted) {
   box.Login(String(Request.Form("LoginPassword")));
   outcome = box.IsError == 0 ? "Login succeeded." : "Login failed: " + box.ErrorReason;
   if (box.IsError == 0 && typeof Session != "undefined") {
+    Session.RenewID();
     Session.LoggedIn = true;
     Response.Redirect("dsp_sites.asp");
   }

@@ -3,8 +3,11 @@
 
 admin_browser_run.py ADMIN_URL SITE_URL SITE_FOLDER PASSWORD [SCREENS_FOLDER]
 
-Logs in, adds the site "blog" (SITE_FOLDER) allowed QelZIP's List only, checks that a QelZIP
-page of that site (SITE_URL/zip.asp) is refused Zip and allowed List, changes the password,
+Logs in, finds a site of the overview by searching and by paging, adds the site "blog"
+(SITE_FOLDER) allowed QelZIP's List only from its own page, checks that a QelZIP page of that
+site (SITE_URL/zip.asp) is refused Zip and allowed List, has a site removed only once the
+confirmation page is answered (Cancel keeps it), has a too short new password refused beside
+its field, changes the password,
 stops and starts the stand-in mail service QelSMTP, has a DNS server that does not resolve
 verified, disables the service and is refused its start, and logs out; a page opened without a
 session and an act_ page posted without the token are refused. With SCREENS_FOLDER, a
@@ -89,25 +92,60 @@ try:
     submit("form", {"LoginPassword": password})
     check(driver.current_url.endswith("/dsp_sites.asp"), "the login leads to the sites")
 
-    submit("section:last-of-type form", {"SiteName": "blog", "SitePath": site_folder},
+    check(driver.find_element(By.ID, "page-of").text == "Page 1 of 3", "the sites come in pages")
+    shot("02-sites")
+    driver.execute_script("document.querySelector('nav.pages').scrollIntoView()")
+    shot("02-sites-pages")
+    click(driver.find_element(By.CSS_SELECTOR, 'a[rel="next"]'))
+    check(driver.find_element(By.ID, "page-of").text == "Page 2 of 3", "the next page")
+    submit("form[role=search]", {"q": "host-07"})
+    check(driver.find_element(By.ID, "summary").text.startswith("Sites 1 to 1 of 1 matching"),
+          "a host name finds its site: " + driver.find_element(By.ID, "summary").text)
+    shot("03-sites-search")
+
+    click(driver.find_element(By.ID, "add-site"))
+    submit("#site-form", {"SiteName": "blog", "SitePath": "relative/blog"})
+    check(notice().startswith("WebSite.ini could not be written: Path for the Quarnix Sentrel blog"),
+          "a relative folder is refused: " + notice())
+    shot("04-site-refused")
+    submit("#site-form", {"SiteName": "blog", "SitePath": site_folder},
            [("Components", "QelZIP"), ("Methods_QelZIP", "List")])
     check(notice() == "The site blog is added.", "the site is added: " + notice())
-    shot("02-sites")
+    click(driver.find_element(By.LINK_TEXT, "blog"))
+    shot("05-site")
 
     driver.get(site + "zip.asp?op=zip")
     check("not allowed to use Zip method" in driver.page_source, "Zip is refused")
     driver.get(site + "zip.asp")
     check("Please specify the valid ZIP file name" in driver.page_source, "List is allowed")
 
+    driver.get(admin + "dsp_site.asp?name=site-07")
+    click(driver.find_element(By.ID, "remove-site"))
+    shot("06-site-remove")
+    click(driver.find_element(By.ID, "cancel-remove"))
+    check(driver.find_element(By.TAG_NAME, "h1").text == "Site site-07",
+          "Cancel leads back to the site")
+    click(driver.find_element(By.ID, "remove-site"))
+    click(driver.find_element(By.ID, "confirm-remove"))
+    check(notice() == "The site site-07 is removed.", "the site is removed: " + notice())
+    submit("form[role=search]", {"q": "site-07"})
+    check(driver.find_element(By.ID, "summary").text == 'No site matches "site-07".',
+          "the removed site is gone: " + driver.find_element(By.ID, "summary").text)
+
     driver.get(admin + "dsp_sentrel.asp")
     check(driver.find_element(By.ID, "sentrel-state").text == "on", "the Sentrel is on")
-    shot("03-sentrel")
+    shot("07-sentrel")
 
     driver.get(admin + "dsp_password.asp")
+    submit("main form", {"OldPassword": password, "NewPassword": "abc", "ConfirmPassword": "abc"})
+    check(notice() == "Password's length must be greater or equal to 4 characters",
+          "a short password is refused: " + notice())
+    check(driver.find_element(By.XPATH, "//input[@name='NewPassword']/../following-sibling::*[1]")
+          .get_attribute("id") == "notice", "the refusal stands beside the new password")
+    shot("08-password-refused")
     submit("main form", {"OldPassword": password, "NewPassword": "Tide 9",
                          "ConfirmPassword": "Tide 9"})
     check(notice() == "The password is changed.", "the password is changed: " + notice())
-    shot("04-password")
 
     driver.get(admin + "dsp_mail.asp")
     check(driver.find_element(By.ID, "service-status").text == "Start", "the service runs")
@@ -116,7 +154,7 @@ try:
     check(driver.find_element(By.ID, "service-status").text == "Stop", "the service stopped")
     click(driver.find_element(By.CSS_SELECTOR, 'button[value="Start"]'))
     check(driver.find_element(By.ID, "service-status").text == "Start", "the service started")
-    shot("05-mail")
+    shot("09-mail")
     submit("//form[input[@name='Action' and @value='VerifyDNS']]",
            {"Server": "no-such-host.invalid"})
     check(notice() == "Unable to connect with specified DNS server.", "Verify DNS: " + notice())
@@ -129,7 +167,7 @@ try:
     check("disabled" in notice(), "a disabled service is not started: " + notice())
 
     driver.get(admin + "dsp_updates.asp")
-    shot("06-updates")
+    shot("10-updates")
 
     status = driver.execute_async_script(
         "const done = arguments[0];"

@@ -28,9 +28,9 @@ AdminFixture::AdminFixture() : admin_page_(install_ + "/Admin/index.asp") {
       << detail;
 }
 
-void AdminFixture::UsePage(std::string_view path) {
+void AdminFixture::UsePage(std::string_view path, std::string remote_addr) {
   page_.reset();
-  page_ = std::make_unique<platform::PageScope>(path);
+  page_ = std::make_unique<platform::PageScope>(path, std::move(remote_addr));
 }
 
 Variant AdminFixture::Call(std::string_view name, std::vector<Variant> args) {

@@ -26,8 +26,9 @@ class AdminFixture : public shared::testing::InstallationFixture {
  protected:
   AdminFixture();
 
-  // Runs the following calls as the page `path` (the Admin folder's index.asp at first).
-  void UsePage(std::string_view path);
+  // Runs the following calls as the page `path` (the Admin folder's index.asp at first), asked
+  // for by the client at `remote_addr` ("": run from the command line).
+  void UsePage(std::string_view path, std::string remote_addr = "");
   // box.Name(args); fails the test when the automation call itself fails.
   Variant Call(std::string_view name, std::vector<Variant> args = {});
   int IsError();

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/web_input.h"
+
 namespace quarnix::automation {
 
 struct Guid {
@@ -21,18 +23,11 @@ struct Guid {
 
 namespace guid_internal {
 
-constexpr int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Reads `digits` hex digits at `text[at]`; false on a non-digit.
 constexpr bool ReadHex(std::string_view text, std::size_t at, int digits, std::uint32_t* value) {
   std::uint32_t result = 0;
   for (int i = 0; i < digits; ++i) {
-    const int digit = HexDigit(text[at + i]);
+    const int digit = platform::HexDigitValue(text[at + i]);
     if (digit < 0) return false;
     result = result * 16 + static_cast<std::uint32_t>(digit);
   }

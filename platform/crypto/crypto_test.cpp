@@ -4,17 +4,13 @@
 
 #include <string>
 
+#include "platform/http/web_input.h"
+
 namespace quarnix::platform {
 namespace {
 
 std::string Hex(const unsigned char* bytes, std::size_t count) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) {
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 0xF];
-  }
-  return text;
+  return HexText(std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
 
 TEST(Md5, MatchesTheKnownDigests) {

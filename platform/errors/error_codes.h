@@ -83,6 +83,7 @@ inline constexpr int kErrorInternetCannotConnect = 12029;
 inline constexpr int kErrorInternetConnectionAborted = 12030;
 inline constexpr int kErrorInternetConnectionReset = 12031;
 inline constexpr int kErrorHttpInvalidServerResponse = 12152;
+inline constexpr int kErrorHttpRedirectFailed = 12156;
 inline constexpr int kWsaEInterrupted = 10004;
 inline constexpr int kWsaEAccess = 10013;
 inline constexpr int kWsaEInvalid = 10022;

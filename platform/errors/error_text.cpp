@@ -112,6 +112,9 @@ constexpr Message kMessages[] = {
     {kErrorInternetConnectionAborted, "The connection with the server was terminated abnormally"},
     {kErrorInternetConnectionReset, "The connection with the server was reset"},
     {kErrorHttpInvalidServerResponse, "The server returned an invalid or unrecognized response"},
+    {kErrorHttpRedirectFailed,
+     "The redirection failed because either the scheme changed (for example, HTTP to FTP) or all "
+     "attempts made to redirect failed (default is five attempts)"},
     {kWsaEInterrupted, "A blocking operation was interrupted by a call to WSACancelBlockingCall."},
     {kWsaEAccess,
      "An attempt was made to access a socket in a way forbidden by its access permissions."},

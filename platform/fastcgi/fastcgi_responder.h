@@ -1,45 +1,36 @@
-// The FastCGI responder (Debian's libfcgi) for a production web server in front: it takes
-// requests on a TCP address or a Unix socket and hands each to the handler on one of a pool of
-// worker threads, so one slow request never holds up the others. The request target is the
-// front end's REQUEST_URI (as the client sent it, still encoded); a body longer than the limit
-// is answered 413 without being read.
+// The FastCGI responder for a production web server in front: FastCGI records
+// (fastcgi_protocol.h) on the connection loop (platform/http_server/stream_server.h), on a
+// Unix socket (mode 0660, the web server's group) or a TCP address, handing each complete
+// request to the handler on a pool of workers. A front end that trickles a request or never
+// finishes it holds a connection until its deadline, never a worker. The request target is the
+// front end's REQUEST_URI (as the client sent it, still encoded).
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <string>
 
 #include "platform/http_server/http_exchange.h"
+#include "platform/http_server/stream_server.h"
 
 namespace quarnix::platform {
 
-struct ResponderSettings {
-  std::string address;  // "127.0.0.1:9000", or the path of a Unix socket
-  int workers = 8;
-  std::size_t max_body_bytes = 1024 * 1024;
-};
-
 class FastCgiResponder {
  public:
-  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  using Handler = StreamServer::Handler;
 
-  FastCgiResponder(ResponderSettings settings, Handler handler);
-  ~FastCgiResponder();
-  FastCgiResponder(const FastCgiResponder&) = delete;
-  FastCgiResponder& operator=(const FastCgiResponder&) = delete;
+  FastCgiResponder(ListenerSettings settings, Handler handler);
 
   // Opens the socket; "" on success, else why not.
-  std::string Bind();
-  // Serves until SIGINT or SIGTERM, then lets the requests being served finish and returns.
-  void RunUntilSignalled();
+  std::string Bind() { return server_.Bind(); }
+  // Serves until SIGINT or SIGTERM (or Stop), then lets the pages being run finish and returns.
+  // `on_signal` runs when the signal arrives (to end those pages).
+  void RunUntilSignalled(const std::function<void()>& on_signal = {}) {
+    server_.RunUntilSignalled(on_signal);
+  }
+  // Safe from any thread and from a signal handler.
+  void Stop() { server_.Stop(); }
 
  private:
-  void Work();
-
-  ResponderSettings settings_;
-  Handler handler_;
-  int socket_ = -1;
-  std::atomic<bool> stopping_ = false;
+  StreamServer server_;
 };
 
 }  // namespace quarnix::platform

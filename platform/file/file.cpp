@@ -10,6 +10,7 @@
 
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
+#include "platform/file_system/path_calls.h"
 #include "platform/file_system/read_only_mode.h"
 
 namespace quarnix::platform {
@@ -45,13 +46,13 @@ int OpenForWriting(const std::string& path, int flags, bool create, struct stat&
   created = false;
   int fd = -1;
   if (create) {
-    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    fd = PathCalls::Open(path, flags | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno != EEXIST) return -1;
     created = fd >= 0;
   }
-  if (fd < 0) fd = ::open(path.c_str(), flags);
+  if (fd < 0) fd = PathCalls::Open(path, flags);
   // Removed by someone else in between, or a dangling link to follow: create what is there.
-  if (fd < 0 && errno == ENOENT && create) fd = ::open(path.c_str(), flags | O_CREAT, 0666);
+  if (fd < 0 && errno == ENOENT && create) fd = PathCalls::Open(path, flags | O_CREAT, 0666);
   if (fd < 0) return -1;
   if (::fstat(fd, &info) != 0) {
     info.st_mode = 0;
@@ -75,7 +76,7 @@ void File::Open(const std::string& path, FileMode mode, bool no_follow) {
   struct stat info;
   bool created = false;
   int fd = mode == FileMode::kRead
-               ? ::open(path.c_str(), flags)
+               ? PathCalls::Open(path, flags)
                : OpenForWriting(path, flags, mode == FileMode::kCreate, info, created);
   if (fd < 0) {
     int code = (no_follow && errno == ELOOP) ? kErrorCantResolveFilename : LastErrorCode();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/file_system/path_calls.h"
 #include "platform/file_system/read_only_mode.h"
 #include "platform/path/path.h"
 
@@ -28,13 +29,13 @@ uint32_t AttributesOf(const std::string& path, const struct stat& info) {
 
 uint32_t GetFileAttributes(const std::string& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return kInvalidFileAttributes;
+  if (PathCalls::Stat(path, &info) != 0) return kInvalidFileAttributes;
   return AttributesOf(path, info);
 }
 
 bool GetFileStatus(const std::string& path, FileStatus& status) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (PathCalls::Stat(path, &info) != 0) return false;
   status.size = static_cast<uint64_t>(info.st_size);
   status.last_write = info.st_mtime;
   status.attributes = AttributesOf(path, info);
@@ -43,7 +44,7 @@ bool GetFileStatus(const std::string& path, FileStatus& status) {
 
 bool SetFileAttributes(const std::string& path, uint32_t attributes) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (PathCalls::Stat(path, &info) != 0) return false;
   // On Windows a folder's read-only flag never stops files being created in it; taking its
   // write bits would do exactly that here, for everyone but root.
   if (S_ISDIR(info.st_mode)) return true;
@@ -53,7 +54,7 @@ bool SetFileAttributes(const std::string& path, uint32_t attributes) {
   } else if (IsReadOnlyMode(mode)) {
     mode |= S_IWUSR;
   }
-  return mode == (info.st_mode & 07777) || ::chmod(path.c_str(), mode) == 0;
+  return mode == (info.st_mode & 07777) || PathCalls::ChangeMode(path, mode) == 0;
 }
 
 bool SetFileTime(const std::string& path, std::time_t last_write) {
@@ -62,16 +63,16 @@ bool SetFileTime(const std::string& path, std::time_t last_write) {
   times[0].tv_nsec = UTIME_NOW;
   times[1].tv_sec = last_write;
   times[1].tv_nsec = 0;
-  return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  return PathCalls::SetTimes(path, times) == 0;
 }
 
 bool FolderExists(const std::string& path) {
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return PathCalls::Stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool CreateFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  if (PathCalls::MakeFolder(path, 0777) == 0) return true;
   return errno == EEXIST && FolderExists(path);
 }
 
@@ -79,14 +80,14 @@ bool IsSymbolicLink(const std::string& path) { return GetLinkStatus(path) == Lin
 
 LinkStatus GetLinkStatus(const std::string& path, FileIdentity* identity) {
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return LinkStatus::kMissing;
+  if (PathCalls::LinkStat(path, &info) != 0) return LinkStatus::kMissing;
   if (identity != nullptr) *identity = {info.st_dev, info.st_ino};
   return S_ISLNK(info.st_mode) ? LinkStatus::kLink : LinkStatus::kNotLink;
 }
 
 bool GetFolderIdentity(const std::string& path, FileIdentity& identity) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (PathCalls::Stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   identity = {info.st_dev, info.st_ino};
   return true;
 }

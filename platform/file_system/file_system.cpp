@@ -14,6 +14,7 @@
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
 #include "platform/file_system/descriptor_io.h"
+#include "platform/file_system/path_calls.h"
 #include "platform/file_system/read_only_mode.h"
 #include "platform/file_system/unique_fd.h"
 #include "platform/file_system/wildcard.h"
@@ -47,13 +48,6 @@ bool EntryIsFolder(const std::string& folder, const dirent& entry) {
   return IsFolder(JoinPath(folder, entry.d_name));
 }
 
-std::string TemporaryNameFor(std::string_view path) {
-  static std::atomic<unsigned> counter{0};
-  return JoinPath(FolderOf(path), "." + std::string(LastComponent(path)) + ".tmp" +
-                                      std::to_string(::getpid()) + "-" +
-                                      std::to_string(counter.fetch_add(1)));
-}
-
 }  // namespace
 
 int FindFiles(std::string_view pattern, std::vector<FoundFile>* found) {
@@ -66,15 +60,18 @@ int FindFiles(std::string_view pattern, std::vector<FoundFile>* found) {
 
   if (!HasWildcards(last)) {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) return CodeForMissingOr(errno, pattern);
+    if (PathCalls::LinkStat(path, &info) != 0) return CodeForMissingOr(errno, pattern);
     found->push_back({std::string(last), IsFolder(path)});
     return kErrorSuccess;
   }
 
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+  UniqueFd folder_fd(PathCalls::Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(
+      folder_fd.valid() ? ::fdopendir(folder_fd.get()) : nullptr, &::closedir);
   if (!dir) {
     return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : LastErrorCode();
   }
+  folder_fd.Release();  // the listing owns it now
   while (const dirent* entry = ::readdir(dir.get())) {
     if (MatchesWildcard(last, entry->d_name)) {
       found->push_back({entry->d_name, EntryIsFolder(folder, *entry)});
@@ -85,16 +82,16 @@ int FindFiles(std::string_view pattern, std::vector<FoundFile>* found) {
 
 bool PathExists(std::string_view path) {
   struct stat info;
-  return ::lstat(std::string(path).c_str(), &info) == 0;
+  return PathCalls::LinkStat(std::string(path), &info) == 0;
 }
 
 bool IsFolder(std::string_view path) {
   struct stat info;
-  return ::stat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return PathCalls::Stat(std::string(path), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int CreateFolder(std::string_view path) {
-  if (::mkdir(std::string(path).c_str(), 0777) == 0) return kErrorSuccess;
+  if (PathCalls::MakeFolder(std::string(path), 0777) == 0) return kErrorSuccess;
   if (errno == EEXIST) return kErrorAlreadyExists;
   if (errno == ENOENT || errno == ENOTDIR) return kErrorPathNotFound;
   return LastErrorCode();
@@ -102,38 +99,42 @@ int CreateFolder(std::string_view path) {
 
 int CreateFolders(std::string_view path) {
   if (path.empty()) return kErrorPathNotFound;
-  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-    const std::string_view prefix = path.substr(0, end);
-    if (!prefix.empty() && prefix.back() != '/' && !IsFolder(prefix)) {
-      const int code = CreateFolder(prefix);
-      // Another process may have made it meanwhile; only a folder will do.
-      if (code != kErrorSuccess && !(code == kErrorAlreadyExists && IsFolder(prefix))) return code;
-    }
-    if (end == std::string_view::npos) return kErrorSuccess;
+  // From the deepest folder that exists down: the folders above it may be out of reach (a
+  // confined thread sees nothing above its folder).
+  std::vector<std::string_view> missing;
+  for (std::string_view prefix = WithoutTrailingSlashes(path);
+       !prefix.empty() && prefix != "/" && !IsFolder(prefix); prefix = ParentFolder(prefix)) {
+    missing.push_back(prefix);
   }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    const int code = CreateFolder(*folder);
+    // Another process may have made it meanwhile; only a folder will do.
+    if (code != kErrorSuccess && !(code == kErrorAlreadyExists && IsFolder(*folder))) return code;
+  }
+  return kErrorSuccess;
 }
 
 int RemoveFolder(std::string_view path) {
   const std::string name(path);
-  if (::rmdir(name.c_str()) == 0) return kErrorSuccess;
+  if (PathCalls::RemoveFolder(name) == 0) return kErrorSuccess;
   if (errno == ENOTEMPTY || errno == EEXIST) return kErrorDirNotEmpty;
   if (errno == ENOTDIR && PathExists(path)) return kErrorDirectory;
   return CodeForMissingOr(errno, path);
 }
 
 int RemoveFile(std::string_view path) {
-  if (::unlink(std::string(path).c_str()) == 0) return kErrorSuccess;
+  if (PathCalls::Unlink(std::string(path)) == 0) return kErrorSuccess;
   return CodeForMissingOr(errno, path);
 }
 
 int MovePath(std::string_view from, std::string_view to) {
   const std::string source(from);
   const std::string target(to);
-  int result = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  int result = PathCalls::Rename(source, target, RENAME_NOREPLACE);
   if (result != 0 && errno == EINVAL && PathExists(from)) {
     // A file system without the no-replace rename: test first, as MoveFile would refuse.
     if (PathExists(to)) return kErrorAlreadyExists;
-    result = ::rename(source.c_str(), target.c_str());
+    result = PathCalls::Rename(source, target, 0);
   }
   if (result == 0) return kErrorSuccess;
   if (errno == EEXIST) return kErrorAlreadyExists;
@@ -141,8 +142,22 @@ int MovePath(std::string_view from, std::string_view to) {
   return CodeForMissingOr(errno, from);
 }
 
+int MovePathReplacing(std::string_view from, std::string_view to) {
+  if (PathCalls::Rename(std::string(from), std::string(to), 0) == 0) return kErrorSuccess;
+  if (errno == ENOENT) return PathExists(from) ? kErrorPathNotFound : MissingEntryCode(from);
+  if (errno == EISDIR) return kErrorAccessDenied;
+  return CodeForMissingOr(errno, from);
+}
+
+std::string TemporaryNameBeside(std::string_view path) {
+  static std::atomic<unsigned> counter{0};
+  return JoinPath(FolderOf(path), "." + std::string(LastComponent(path)) + ".tmp" +
+                                      std::to_string(::getpid()) + "-" +
+                                      std::to_string(counter.fetch_add(1)));
+}
+
 int ReadFileBytes(std::string_view path, std::string* content) {
-  UniqueFd fd(::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(PathCalls::Open(std::string(path), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return CodeForMissingOr(errno, path);
   if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return LastErrorCode();
   struct stat info;
@@ -158,15 +173,15 @@ int ReadFileBytes(std::string_view path, std::string* content) {
 int ReplaceFile(std::string_view path, std::string_view content) {
   const std::string target(path);
   struct stat old_info;
-  const bool exists = ::stat(target.c_str(), &old_info) == 0;
+  const bool exists = PathCalls::Stat(target, &old_info) == 0;
   // A file without write permission for anyone carries the read-only attribute, which even
   // an administrator's write must respect.
   if (exists && (S_ISDIR(old_info.st_mode) || IsReadOnlyMode(old_info.st_mode) ||
                  ::access(target.c_str(), W_OK) != 0)) {
     return kErrorAccessDenied;
   }
-  const std::string temporary = TemporaryNameFor(path);
-  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  const std::string temporary = TemporaryNameBeside(path);
+  UniqueFd fd(PathCalls::Open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd.valid()) {
     return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : LastErrorCode();
   }
@@ -175,15 +190,15 @@ int ReplaceFile(std::string_view path, std::string_view content) {
   if (code == kErrorSuccess) code = WriteAll(fd.get(), content);
   if (code == kErrorSuccess && ::fsync(fd.get()) != 0) code = LastErrorCode();
   if (fd.Close() != 0 && code == kErrorSuccess) code = LastErrorCode();
-  if (code == kErrorSuccess && ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (code == kErrorSuccess && PathCalls::Rename(temporary, target, 0) != 0) {
     code = LastErrorCode();
   }
   if (code != kErrorSuccess) {
-    ::unlink(temporary.c_str());
+    PathCalls::Unlink(temporary);
     return code;
   }
   // The rename itself is durable only once the folder is flushed as well.
-  UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(PathCalls::Open(FolderOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.valid()) ::fsync(folder.get());
   return kErrorSuccess;
 }

@@ -35,6 +35,13 @@ int RemoveFolder(std::string_view path);
 int RemoveFile(std::string_view path);
 // MoveFile: fails with kErrorAlreadyExists rather than replace an existing target.
 int MovePath(std::string_view from, std::string_view to);
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING: an existing file (or link) at `to` is replaced
+// in one step, so a reader sees the old file or the new one.
+int MovePathReplacing(std::string_view from, std::string_view to);
+
+// A name for a temporary file in the folder of `path`, beside it: hidden, and never the same
+// twice in this process ("." + name + ".tmp" + process id + "-" + count).
+std::string TemporaryNameBeside(std::string_view path);
 
 // The whole content of a file, read under a shared lock (kErrorSharingViolation while another
 // process holds the file for writing).

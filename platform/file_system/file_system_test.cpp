@@ -90,6 +90,20 @@ TEST_F(FileSystemTest, RemovesAndMovesFiles) {
   EXPECT_EQ(folder_.ReadFile("Moved.ini"), "[Settings]\n");
   EXPECT_EQ(RemoveFile(Join("Moved.ini")), kErrorSuccess);
   EXPECT_FALSE(PathExists(Join("Moved.ini")));
+
+  // Replacing: the target goes in the same step, a folder is never replaced.
+  folder_.WriteFile("new.ini", "new");
+  EXPECT_EQ(MovePathReplacing(Join("new.ini"), Join("WebSite.ini")), kErrorSuccess);
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini"), "new");
+  EXPECT_FALSE(PathExists(Join("new.ini")));
+  EXPECT_EQ(MovePathReplacing(Join("gone.txt"), Join("WebSite.ini")), kErrorFileNotFound);
+  EXPECT_EQ(MovePathReplacing(Join("WebSite.ini"), Join("DLLs")), kErrorAccessDenied);
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini"), "new");
+
+  // Temporary names lie beside their file, hidden, and differ from call to call.
+  const std::string first = TemporaryNameBeside(Join("DLLs/QelZIP.so"));
+  EXPECT_EQ(first.rfind(Join("DLLs/.QelZIP.so.tmp"), 0), 0u) << first;
+  EXPECT_NE(TemporaryNameBeside(Join("DLLs/QelZIP.so")), first);
 }
 
 TEST_F(FileSystemTest, ReplacesWholeFilesAtomicallyAndKeepsTheirMode) {

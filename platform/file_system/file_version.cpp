@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/file_system/path_calls.h"
+
 namespace quarnix::platform {
 namespace {
 
@@ -28,7 +30,7 @@ bool FileVersion::operator==(const FileVersion& other) const {
 
 int VersionOf(const std::string& path, FileVersion* version) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return errno;
+  if (PathCalls::Stat(path, &status) != 0) return errno;
   *version = {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim,
               S_ISDIR(status.st_mode)};
   return 0;

@@ -32,6 +32,8 @@ class UniqueFd {
     return result;
   }
   void Reset() { Close(); }
+  // Gives the descriptor up to a new owner.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;

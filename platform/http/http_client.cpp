@@ -46,6 +46,7 @@ int CodeOf(CURLcode result) {
     case CURLE_SEND_ERROR: return kErrorInternetConnectionAborted;
     case CURLE_GOT_NOTHING: return kErrorInternetConnectionReset;
     case CURLE_OUT_OF_MEMORY: return kErrorNotEnoughMemory;
+    case CURLE_TOO_MANY_REDIRECTS: return kErrorHttpRedirectFailed;
     default: return kErrorHttpInvalidServerResponse;
   }
 }
@@ -56,8 +57,7 @@ int HttpPost(const HttpRequest& request, HttpResponse* response) {
   // libcurl's global set-up is not safe to race; every later call shares it.
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  // Only plain HTTP is spoken; libcurl then calls an answer that is not HTTP an unsupported
-  // protocol.
+  // The request itself is plain HTTP; only a redirect may lead on to HTTPS.
   if (request.url.rfind("http://", 0) != 0) return kErrorInternetInvalidUrl;
 
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -80,7 +80,10 @@ int HttpPost(const HttpRequest& request, HttpResponse* response) {
   Sink sink{&response->body, request.body_limit};
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(request.redirect_limit));
   curl_easy_setopt(handle, CURLOPT_PROXY, "");  // direct access, whatever the environment says
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // workers run on threads of their own
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.time_limit.count()));
@@ -94,6 +97,14 @@ int HttpPost(const HttpRequest& request, HttpResponse* response) {
 
   const CURLcode result = curl_easy_perform(handle);
   if (sink.overflowed) return kErrorInsufficientBuffer;
+  if (result == CURLE_UNSUPPORTED_PROTOCOL) {
+    // After a redirect it is the scheme the redirect named; otherwise an answer that is not
+    // HTTP at all.
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 300 && status < 400 ? kErrorHttpRedirectFailed
+                                         : kErrorHttpInvalidServerResponse;
+  }
   if (result != CURLE_OK) return CodeOf(result);
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response->status);
   return kErrorSuccess;

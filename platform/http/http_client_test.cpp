@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/errors/error_codes.h"
 #include "platform/testing/http_recorder.h"
@@ -93,6 +94,56 @@ TEST_F(HttpClientTest, NobodyListening) {
   EXPECT_EQ(HttpPost(request, &response), kErrorInternetCannotConnect);
   request.url = "ftp://127.0.0.1/x";
   EXPECT_EQ(HttpPost(request, &response), kErrorInternetInvalidUrl);
+}
+
+// A moved update server: the request follows the redirect as WinINet does, a few hops at most
+// and never to a scheme other than HTTP(S).
+TEST_F(HttpClientTest, FollowsRedirectsWithinTheLimitAndOnlyToHttp) {
+  testing::HttpRecorder moved;
+  moved.AnswerBody("QelZIP=moved");
+  const auto to = [](const std::string& status, const std::string& location) {
+    return "HTTP/1.1 " + status + "\r\nLocation: " + location +
+           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  };
+  const std::string target = "http://" + moved.server() + "/new/update.cfm";
+  struct Case {
+    const char* name;
+    std::string answer;
+    int code;
+    const char* verb;  // of the request the moved server saw, nullptr: none reached it
+  };
+  const Case cases[] = {
+      {"302 goes on as a GET", to("302 Found", target), kErrorSuccess, "GET"},
+      {"301 goes on as a GET", to("301 Moved Permanently", target), kErrorSuccess, "GET"},
+      {"307 keeps the POST", to("307 Temporary Redirect", target), kErrorSuccess, "POST"},
+      {"to another scheme", to("302 Found", "ftp://127.0.0.1/update"), kErrorHttpRedirectFailed,
+       nullptr},
+      {"to a file", to("302 Found", "file:///etc/passwd"), kErrorHttpRedirectFailed, nullptr},
+      {"to itself, again and again", to("302 Found", "/update/update123.cfm"),
+       kErrorHttpRedirectFailed, nullptr},
+  };
+  std::size_t seen_before = 0;
+  std::size_t moved_before = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Answer(c.answer);
+    HttpResponse response;
+    EXPECT_EQ(HttpPost(Request(), &response), c.code);
+    const std::vector<std::string> requests = moved.requests();
+    if (c.verb != nullptr) {
+      EXPECT_EQ(response.body, "QelZIP=moved");
+      ASSERT_EQ(requests.size(), moved_before + 1);
+      EXPECT_EQ(requests.back().rfind(std::string(c.verb) + " /new/update.cfm HTTP/1.1", 0), 0u)
+          << requests.back();
+    } else {
+      EXPECT_EQ(requests.size(), moved_before);
+    }
+    moved_before = requests.size();
+    // The first request, then at most the limit's number of redirects.
+    const std::size_t seen = server_.requests().size();
+    EXPECT_LE(seen - seen_before, static_cast<std::size_t>(kDefaultHttpRedirectLimit) + 1);
+    seen_before = seen;
+  }
 }
 
 TEST_F(HttpClientTest, NeverThroughAProxy) {

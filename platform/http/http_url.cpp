@@ -2,19 +2,13 @@
 
 #include <cctype>
 
+#include "platform/http/web_input.h"
 #include "platform/text/text.h"
 
 namespace quarnix::platform {
 namespace {
 
 constexpr std::size_t kMaxHostLength = 253;
-
-// What RFC 3986 lets a query hold: unreserved, sub-delims, ":", "@", "/" and "?".
-bool QueryMayHold(unsigned char c) {
-  if (std::isalnum(c)) return true;
-  constexpr std::string_view kAllowed = "-._~!$&'()*+,;=:@/?";
-  return c < 128 && kAllowed.find(static_cast<char>(c)) != std::string_view::npos;
-}
 
 bool ValidHost(std::string_view host) {
   if (host.empty() || host.size() > kMaxHostLength || host.front() == '-' || host.front() == '.') {
@@ -38,23 +32,6 @@ bool ValidPort(std::string_view port) {
 
 }  // namespace
 
-std::string PercentEncodeQuery(std::string_view query) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(query.size());
-  for (const char byte : query) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (QueryMayHold(c)) {
-      encoded += byte;
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0x0F];
-    }
-  }
-  return encoded;
-}
-
 bool BuildHttpUrl(std::string_view server, std::string_view path, std::string_view query,
                   std::string* url) {
   const std::string_view trimmed = TrimView(server);
@@ -63,7 +40,7 @@ bool BuildHttpUrl(std::string_view server, std::string_view path, std::string_vi
   const std::string_view port = colon == std::string_view::npos ? "80" : trimmed.substr(colon + 1);
   if (!ValidHost(host) || !ValidPort(port)) return false;
   *url = "http://" + std::string(host) + ":" + std::string(port) + std::string(path) + "?" +
-         PercentEncodeQuery(query);
+         Escape(query, WebText::kQuery);
   return true;
 }
 

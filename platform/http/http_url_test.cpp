@@ -7,26 +7,6 @@
 namespace quarnix::platform {
 namespace {
 
-TEST(HttpUrlTest, EncodesOnlyWhatAUrlCannotCarry) {
-  struct Case {
-    std::string query;
-    const char* encoded;
-  };
-  const Case cases[] = {
-      {"ip=10.0.0.1&QelZIP=1.0&QelQuarnixBox=1.0", "ip=10.0.0.1&QelZIP=1.0&QelQuarnixBox=1.0"},
-      {"a=b c", "a=b%20c"},
-      {"a=50%", "a=50%25"},
-      {"a=#1", "a=%231"},
-      {"a=\t\r\n", "a=%09%0D%0A"},
-      {std::string("a=\0b", 4), "a=%00b"},
-      {"a=\xC3\xA9\xFF", "a=%C3%A9%FF"},
-      {"a=\"<>\\^`{|}[]\x7F", "a=%22%3C%3E%5C%5E%60%7B%7C%7D%5B%5D%7F"},
-      {"a=-._~!$'()*+,;:@/?", "a=-._~!$'()*+,;:@/?"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PercentEncodeQuery(c.query), c.encoded) << c.query;
-}
-
 TEST(HttpUrlTest, AcceptsOnlyAHostAndAPort) {
   struct Case {
     const char* server;

@@ -41,4 +41,12 @@ bool IsNormalAbsolutePath(std::string_view path) {
          !path.ends_with("/..");
 }
 
+bool PathLiesInside(std::string_view path, std::string_view folder) {
+  if (folder.empty() || folder.front() != '/' || path.empty() || path.front() != '/') return false;
+  folder = WithoutTrailingSlashes(folder);
+  if (!path.starts_with(folder)) return false;
+  // The root folder keeps its "/", which is already the boundary.
+  return folder == "/" || path.size() == folder.size() || path[folder.size()] == '/';
+}
+
 }  // namespace quarnix::platform

@@ -29,4 +29,11 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // no trailing slash ("/" itself is normal).
 bool IsNormalAbsolutePath(std::string_view path);
 
+// The one rule for whether a path lies in a folder, judged on the texts alone: exact text
+// (letter case counts), at a folder boundary, the folder's trailing "/" ignored ("/" holds every
+// absolute path). Only absolute texts take part: a folder that is not absolute holds nothing, a
+// path that is not absolute lies nowhere. Nothing is resolved: callers that open what they
+// judged open it beneath the folder (ConfinedFolder), so that links cannot lead out of it.
+bool PathLiesInside(std::string_view path, std::string_view folder);
+
 }  // namespace quarnix::platform

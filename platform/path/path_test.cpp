@@ -74,5 +74,35 @@ TEST(PathTest, TellsAPathAlreadyInNormalForm) {
   }
 }
 
+TEST(PathTest, TellsWhetherAPathLiesInAFolder) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"the folder itself", "/srv/sites/shop", "/srv/sites/shop", true},
+      {"a file below it", "/srv/sites/shop", "/srv/sites/shop/a.zip", true},
+      {"a deeper file", "/srv/sites/shop", "/srv/sites/shop/x/y/a.zip", true},
+      {"sibling sharing the name's start", "/srv/sites/shop", "/srv/sites/shop2/a.zip", false},
+      {"letter case differs", "/srv/sites/shop", "/srv/sites/SHOP/a.zip", false},
+      {"folder in other case", "/srv/sites/SHOP", "/srv/sites/shop/a.zip", false},
+      {"parent folder", "/srv/sites/shop", "/srv/sites", false},
+      {"trailing slash on folder", "/srv/sites/shop/", "/srv/sites/shop/a.zip", true},
+      {"trailing slash still needs a boundary", "/srv/sites/shop/", "/srv/sites/shop2", false},
+      {"trailing slash, folder itself", "/srv/sites/shop/", "/srv/sites/shop", true},
+      {"root holds every absolute path", "/", "/etc/passwd", true},
+      {"root of slashes only", "///", "/etc/passwd", true},
+      {"empty folder holds nothing", "", "/srv/sites/shop/a.zip", false},
+      {"relative folder holds nothing", "srv/sites/shop", "srv/sites/shop/a.zip", false},
+      {"relative path lies nowhere", "/", "a.zip", false},
+      {"empty path lies nowhere", "/", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathLiesInside(c.path, c.folder), c.inside) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quarnix::platform

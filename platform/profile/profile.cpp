@@ -115,6 +115,30 @@ int WriteProfileString(std::string_view file, std::string_view section, std::str
   });
 }
 
+int WriteProfileStrings(std::string_view file, const std::vector<ProfileEntry>& entries) {
+  int result = kErrorSuccess;
+  const int code = EditLocked(file, Access::kWriteOrCreate, [&](std::string_view content) {
+    std::string edited(content);
+    for (const ProfileEntry& entry : entries) {
+      if (!IsWritableSectionName(entry.section) || !IsWritableKey(entry.key) ||
+          !IsWritableValue(entry.value)) {
+        result = kErrorInvalidParameter;
+        break;
+      }
+      if (!entry.value.empty()) {
+        edited = SetIniValue(edited, entry.section, entry.key, entry.value);
+        continue;
+      }
+      edited = DeleteIniKey(edited, entry.section, entry.key);
+      if (IniSectionLines(edited, entry.section).empty()) {
+        edited = DeleteIniSection(edited, entry.section);
+      }
+    }
+    return edited;
+  });
+  return code != kErrorSuccess ? code : result;
+}
+
 int DeleteProfileKey(std::string_view file, std::string_view section, std::string_view key) {
   return EditLocked(file, Access::kWriteExisting, [&](std::string_view content) {
     return DeleteIniKey(content, section, key);

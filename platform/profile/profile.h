@@ -28,6 +28,16 @@ std::string GetProfileString(std::string_view file, std::string_view section,
 // WritePrivateProfileString with a value.
 int WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
                        std::string_view value);
+// Several WritePrivateProfileString calls in order, made in one replacement of the file under
+// one lock, so that filing many entries costs one write. An empty value deletes the key, and
+// its section when no line is left in it. An entry that could not be written ends the batch
+// there: the entries before it are written, and the result is kErrorInvalidParameter.
+struct ProfileEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+int WriteProfileStrings(std::string_view file, const std::vector<ProfileEntry>& entries);
 // WritePrivateProfileString without a value: a missing file, section or key is success.
 int DeleteProfileKey(std::string_view file, std::string_view section, std::string_view key);
 // WritePrivateProfileSection with empty content, for a section that does not exist yet.

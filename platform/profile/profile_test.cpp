@@ -85,6 +85,24 @@ TEST_F(ProfileTest, WritesKeepCommentsLineEndingsMarkAndMode) {
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// A batch is the writes one after the other, made in one replacement of the file: an empty
+// value deletes (the section too when it is left empty), and an unwritable entry ends the batch
+// with the entries before it written.
+TEST_F(ProfileTest, WritesABatchInOneReplacementOfTheFile) {
+  folder_.WriteFile("WebSite.ini", "; keep\n[Updates]\nOld=notice\n[Settings]\nA=1\n");
+  std::vector<ProfileEntry> entries = {{"Updates", "QelZIP", "1.1"},
+                                       {"NewComponents", "QelMX", "new"},
+                                       {"Updates", "Old", ""},
+                                       {"Updates", "QelZIP", "1.2"}};
+  EXPECT_EQ(WriteProfileStrings(Ini(), entries), kErrorSuccess);
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini"),
+            "; keep\n[Updates]\nQelZIP=1.2\n[Settings]\nA=1\n[NewComponents]\nQelMX=new\n");
+
+  entries = {{"Updates", "QelZIP", ""}, {"NewComponents", "[Qel", "y"}, {"NewComponents", "B", "z"}};
+  EXPECT_EQ(WriteProfileStrings(Ini(), entries), kErrorInvalidParameter);
+  EXPECT_EQ(folder_.ReadFile("WebSite.ini"), "; keep\n[Settings]\nA=1\n[NewComponents]\nQelMX=new\n");
+}
+
 // Two real processes each add 1,000 keys to one file at the same time while this process
 // keeps reading it: no key may be lost, and every read must see a whole file.
 TEST_F(ProfileTest, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {

@@ -1,5 +1,6 @@
 #include "platform/registry/registry.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/errors/error_codes.h"
@@ -159,6 +160,37 @@ int ListKey(RegistryRoot root, std::string_view subkey, List list) {
   return list(database, id);
 }
 
+// Appends the values of the key `id`, in the order they were first written.
+int ReadValues(RegistryDatabase* database, std::int64_t id, std::vector<RegistryValue>* values) {
+  RegistryStatement list;
+  int code = database->Prepare(
+      "SELECT name, type, data FROM registry_values WHERE key_id = ?1 ORDER BY id", &list);
+  if (code != kErrorSuccess) return code;
+  list.BindInt(1, id);
+  while (list.Next(&code)) {
+    values->push_back(
+        {list.ColumnText(0), static_cast<std::uint32_t>(list.ColumnInt(1)), list.ColumnBlob(2)});
+  }
+  return code;
+}
+
+// Inside a write transaction: sets the value of the key `id`; a replaced one keeps its name's case.
+int UpsertValue(RegistryDatabase* database, std::int64_t id, const RegistryValue& value) {
+  RegistryStatement upsert;
+  const int code = database->Prepare(
+      "INSERT INTO registry_values(key_id, name, folded_name, type, data)"
+      " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(key_id, folded_name)"
+      " DO UPDATE SET type = excluded.type, data = excluded.data",
+      &upsert);
+  if (code != kErrorSuccess) return code;
+  upsert.BindInt(1, id);
+  upsert.BindText(2, value.name);
+  upsert.BindText(3, FoldAscii(value.name));
+  upsert.BindInt(4, value.type);
+  upsert.BindBlob(5, value.data);
+  return upsert.Run();
+}
+
 int DeleteKeyOrTree(RegistryRoot root, std::string_view subkey, bool with_subtree) {
   return Write(root, subkey, [&](RegistryDatabase& database, const RegistryKeyPath& path) {
     if (path.names.empty()) return kErrorAccessDenied;  // a root cannot be deleted
@@ -246,21 +278,10 @@ int RegistrySetValue(RegistryRoot root, std::string_view subkey, std::string_vie
                      std::uint32_t type, std::string_view data) {
   return Write(root, subkey, [&](RegistryDatabase& database, const RegistryKeyPath& path) {
     std::int64_t id = 0;
-    int code = EnsureKey(&database, root, path, &id);
+    const int code = EnsureKey(&database, root, path, &id);
     if (code != kErrorSuccess) return code;
-    RegistryStatement upsert;
-    code = database.Prepare(
-        "INSERT INTO registry_values(key_id, name, folded_name, type, data)"
-        " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(key_id, folded_name)"
-        " DO UPDATE SET type = excluded.type, data = excluded.data",
-        &upsert);
-    if (code != kErrorSuccess) return code;
-    upsert.BindInt(1, id);
-    upsert.BindText(2, value_name);
-    upsert.BindText(3, FoldAscii(value_name));
-    upsert.BindInt(4, type);
-    upsert.BindBlob(5, data);
-    return upsert.Run();
+    return UpsertValue(&database, id,
+                       RegistryValue{std::string(value_name), type, std::string(data)});
   });
 }
 
@@ -307,6 +328,44 @@ int RegistryDeleteValue(RegistryRoot root, std::string_view subkey, std::string_
   });
 }
 
+int RegistryUpdateValues(RegistryRoot root, std::string_view subkey,
+                         const std::function<bool(std::vector<RegistryValue>* values)>& update) {
+  return Write(root, subkey, [&](RegistryDatabase& database, const RegistryKeyPath& path) {
+    std::int64_t id = 0;
+    int code = EnsureKey(&database, root, path, &id);
+    if (code != kErrorSuccess) return code;
+    std::vector<RegistryValue> before;
+    code = ReadValues(&database, id, &before);
+    if (code != kErrorSuccess) return code;
+    std::vector<RegistryValue> after = before;
+    if (!update(&after)) return kErrorSuccess;
+    const auto find = [](const std::vector<RegistryValue>& values, std::string_view name) {
+      return std::find_if(values.begin(), values.end(), [&](const RegistryValue& value) {
+        return EqualsNoCase(value.name, name);
+      });
+    };
+    for (const RegistryValue& old_value : before) {
+      if (find(after, old_value.name) != after.end()) continue;
+      RegistryStatement remove;
+      code = database.Prepare(
+          "DELETE FROM registry_values WHERE key_id = ?1 AND folded_name = ?2", &remove);
+      if (code != kErrorSuccess) return code;
+      remove.BindInt(1, id);
+      remove.BindText(2, FoldAscii(old_value.name));
+      if ((code = remove.Run()) != kErrorSuccess) return code;
+    }
+    for (const RegistryValue& value : after) {
+      const auto old_value = find(before, value.name);
+      if (old_value != before.end() && old_value->type == value.type &&
+          old_value->data == value.data) {
+        continue;
+      }
+      if ((code = UpsertValue(&database, id, value)) != kErrorSuccess) return code;
+    }
+    return kErrorSuccess;
+  });
+}
+
 int RegistryEnumSubkeys(RegistryRoot root, std::string_view subkey,
                         std::vector<std::string>* names) {
   names->clear();
@@ -325,16 +384,7 @@ int RegistryEnumValues(RegistryRoot root, std::string_view subkey,
                        std::vector<RegistryValue>* values) {
   values->clear();
   return ListKey(root, subkey, [&](RegistryDatabase& database, std::int64_t id) {
-    RegistryStatement list;
-    int code = database.Prepare(
-        "SELECT name, type, data FROM registry_values WHERE key_id = ?1 ORDER BY id", &list);
-    if (code != kErrorSuccess) return code;
-    list.BindInt(1, id);
-    while (list.Next(&code)) {
-      values->push_back(
-          {list.ColumnText(0), static_cast<std::uint32_t>(list.ColumnInt(1)), list.ColumnBlob(2)});
-    }
-    return code;
+    return ReadValues(&database, id, values);
   });
 }
 

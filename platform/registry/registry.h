@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,14 @@ int RegistryQueryValue(RegistryRoot root, std::string_view subkey, std::string_v
 
 // Removes one value: 2 when the key or the value does not exist.
 int RegistryDeleteValue(RegistryRoot root, std::string_view subkey, std::string_view value_name);
+
+// Reads the key's values (in the order they were first written), lets `update` change, add or
+// remove them, and stores what changed, all in one write transaction: no other process's write
+// comes between the read and the write, so values kept by several processes at once (counters)
+// lose no update. The key is created when missing. When `update` returns false nothing of the
+// values is written.
+int RegistryUpdateValues(RegistryRoot root, std::string_view subkey,
+                         const std::function<bool(std::vector<RegistryValue>* values)>& update);
 
 // The names of the key's direct subkeys, as created, in case-insensitive order.
 int RegistryEnumSubkeys(RegistryRoot root, std::string_view subkey,

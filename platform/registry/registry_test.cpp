@@ -283,6 +283,76 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrite) {
   }
 }
 
+// An update sees the key's values and stores its changes, additions and removals; one that
+// declines writes nothing.
+TEST_F(RegistryTest, AnUpdateChangesAddsAndRemovesValuesInOneGo) {
+  ASSERT_EQ(RegistrySetValue(kLm, "Upd", "Keep", kRegSz, StringData("k")), kErrorSuccess);
+  ASSERT_EQ(RegistrySetValue(kLm, "Upd", "Change", kRegSz, StringData("old")), kErrorSuccess);
+  ASSERT_EQ(RegistrySetValue(kLm, "Upd", "Gone", kRegSz, StringData("g")), kErrorSuccess);
+  std::vector<std::string> seen;
+  ASSERT_EQ(RegistryUpdateValues(kLm, "Upd", [&](std::vector<RegistryValue>* values) {
+              for (const RegistryValue& value : *values) seen.push_back(value.name);
+              (*values)[1].data = DwordData(7);
+              (*values)[1].type = kRegDword;
+              values->erase(values->begin() + 2);
+              values->push_back({"New", kRegSz, StringData("n")});
+              return true;
+            }),
+            kErrorSuccess);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Keep", "Change", "Gone"}));
+  std::uint32_t type = 0;
+  EXPECT_EQ(Read("Upd", "change", &type), DwordData(7));
+  EXPECT_EQ(type, kRegDword);
+  EXPECT_EQ(Read("Upd", "Keep"), StringData("k"));
+  EXPECT_EQ(Read("Upd", "New"), StringData("n"));
+  RegistryValue value;
+  EXPECT_EQ(RegistryQueryValue(kLm, "Upd", "Gone", &value), kErrorFileNotFound);
+
+  ASSERT_EQ(RegistryUpdateValues(kLm, "Upd", [](std::vector<RegistryValue>* values) {
+              values->clear();
+              return false;
+            }),
+            kErrorSuccess);
+  EXPECT_EQ(Read("Upd", "Keep"), StringData("k"));
+  // A missing key is created, as by a write.
+  ASSERT_EQ(RegistryUpdateValues(kLm, "Upd\\Fresh", [](std::vector<RegistryValue>* values) {
+              EXPECT_TRUE(values->empty());
+              values->push_back({"A", kRegDword, DwordData(1)});
+              return true;
+            }),
+            kErrorSuccess);
+  EXPECT_EQ(Read("Upd\\Fresh", "A"), DwordData(1));
+}
+
+// Processes counting in one value at once: the read and the write of each update are one
+// transaction, so no increment is lost between them.
+TEST_F(RegistryTest, ConcurrentUpdatesLoseNoIncrement) {
+  constexpr int kProcesses = 4;
+  constexpr int kIncrementsEach = 25;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    children.push_back(ForkChild([] {
+      bool all = true;
+      for (int i = 0; i < kIncrementsEach; ++i) {
+        all &= Succeeds(RegistryUpdateValues(kLm, "Counter", [](std::vector<RegistryValue>* values) {
+                          std::uint32_t count = 0;
+                          if (values->empty()) {
+                            values->push_back({"Count", kRegDword, DwordData(0)});
+                          }
+                          DwordOfData(values->front().data, &count);
+                          values->front().data = DwordData(count + 1);
+                          return true;
+                        }),
+                        "RegistryUpdateValues");
+      }
+      return all;
+    }));
+    ASSERT_NE(children.back(), -1);
+  }
+  for (pid_t pid : children) EXPECT_TRUE(ChildSucceeded(pid));
+  EXPECT_EQ(Read("Counter", "Count"), DwordData(kProcesses * kIncrementsEach));
+}
+
 // Processes that all find no registry file at the same moment create it together: none fails
 // or takes the file half made by another for a damaged one, and every write is there after.
 TEST_F(RegistryTest, ProcessesCreatingTheRegistryAtOnceAllSucceed) {

@@ -18,7 +18,9 @@ std::string AbsolutePath(std::string_view path) {
 }  // namespace
 
 std::string Request::ServerVariables(std::string_view name) const {
-  return EqualsNoCase(name, "PATH_TRANSLATED") ? path_translated_ : std::string();
+  if (EqualsNoCase(name, "PATH_TRANSLATED")) return path_translated_;
+  if (EqualsNoCase(name, "REMOTE_ADDR")) return remote_addr_;
+  return std::string();
 }
 
 automation::HRESULT GetObjectContext(const ObjectContext** context) {
@@ -27,8 +29,9 @@ automation::HRESULT GetObjectContext(const ObjectContext** context) {
   return current_context != nullptr ? automation::S_OK : automation::CONTEXT_E_NOCONTEXT;
 }
 
-PageScope::PageScope(std::string_view page_path)
-    : context_(Request(AbsolutePath(page_path))), previous_(current_context) {
+PageScope::PageScope(std::string_view page_path, std::string remote_addr)
+    : context_(Request(AbsolutePath(page_path), std::move(remote_addr))),
+      previous_(current_context) {
   current_context = &context_;
 }
 

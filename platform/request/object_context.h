@@ -20,14 +20,17 @@ namespace quarnix::platform {
 
 class Request {
  public:
-  explicit Request(std::string path_translated) : path_translated_(std::move(path_translated)) {}
+  Request(std::string path_translated, std::string remote_addr)
+      : path_translated_(std::move(path_translated)), remote_addr_(std::move(remote_addr)) {}
 
-  // Request.ServerVariables(name): names compare without regard to ASCII letter case; a
-  // variable the request does not have is the empty text, as in ASP.
+  // Request.ServerVariables(name): PATH_TRANSLATED and REMOTE_ADDR (the client's address; empty
+  // outside a web server). Names compare without regard to ASCII letter case; a variable the
+  // request does not have is the empty text, as in ASP.
   std::string ServerVariables(std::string_view name) const;
 
  private:
   std::string path_translated_;
+  std::string remote_addr_;
 };
 
 class ObjectContext {
@@ -45,12 +48,13 @@ class ObjectContext {
 // CONTEXT_E_NOCONTEXT and null when the thread runs no page.
 automation::HRESULT GetObjectContext(const ObjectContext** context);
 
-// Runs the current thread as the page `page_path` while it lives (drivers' --page PATH). A
-// relative path is taken from the current folder, so that PATH_TRANSLATED is absolute. Scopes
-// nest: the previous page (or none) is back when the scope ends.
+// Runs the current thread as the page `page_path` while it lives (drivers' --page PATH), asked
+// for by the client at `remote_addr` when a web server runs it. A relative path is taken from
+// the current folder, so that PATH_TRANSLATED is absolute. Scopes nest: the previous page (or
+// none) is back when the scope ends.
 class PageScope {
  public:
-  explicit PageScope(std::string_view page_path);
+  explicit PageScope(std::string_view page_path, std::string remote_addr = "");
   PageScope(const PageScope&) = delete;
   PageScope& operator=(const PageScope&) = delete;
   ~PageScope();

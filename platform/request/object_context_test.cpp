@@ -49,6 +49,10 @@ TEST(ObjectContextTest, ServerVariables) {
   EXPECT_EQ(request->ServerVariables("path_translated"), "/srv/sites/shop/a b.asp");
   EXPECT_EQ(request->ServerVariables("SCRIPT_NAME"), "");
   EXPECT_EQ(request->ServerVariables(""), "");
+  EXPECT_EQ(request->ServerVariables("REMOTE_ADDR"), "");  // no web server ran the page
+  PageScope served("/srv/sites/shop/b.asp", "192.0.2.7");
+  ASSERT_EQ(GetObjectContext(&context), S_OK);
+  EXPECT_EQ(context->GetRequest()->ServerVariables("Remote_Addr"), "192.0.2.7");
 }
 
 TEST(ObjectContextTest, RelativePageIsTakenFromTheCurrentFolder) {

@@ -125,6 +125,13 @@ bool BuiltinSnapshot::Unchanged(duk_context* ctx) const {
   return true;
 }
 
+void InterruptSoon(duk_context* ctx) {
+  duk_hthread* thread = ctx != nullptr ? ctx->heap->curr_thread : nullptr;
+  if (thread == nullptr) return;
+  thread->interrupt_init -= thread->interrupt_counter;
+  thread->interrupt_counter = 0;
+}
+
 void PushGlobalObject(duk_context* ctx, duk_idx_t prototype) {
   duk_push_object_helper_proto(ctx,
                                DUK_HOBJECT_FLAG_EXTENSIBLE | DUK_HOBJECT_FLAG_FASTREFS |

@@ -46,6 +46,10 @@ class BuiltinSnapshot {
   std::string slots_;
 };
 
+// Makes the running script ask the execution-timeout hook before its next instruction, rather
+// than after the thousands it would run first. Nothing for a heap not made yet (null).
+void InterruptSoon(duk_context* ctx);
+
 // Pushes a new, empty object of the global object's class that inherits from the object at
 // `prototype`.
 void PushGlobalObject(duk_context* ctx, duk_idx_t prototype);

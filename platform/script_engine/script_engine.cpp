@@ -1,5 +1,9 @@
 #include "platform/script_engine/script_engine.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -12,6 +16,11 @@
 // The execution-timeout hook compiled into the engine (see CMakeLists.txt).
 bool QuarnixScriptInterrupted(void* heap_udata) {
   return static_cast<quarnix::platform::ScriptEngine*>(heap_udata)->Interrupted();
+}
+
+// The same asked inside the built-ins (see CMakeLists.txt).
+bool QuarnixScriptInterruptedInBuiltin(void* heap_udata, unsigned long work) {
+  return static_cast<quarnix::platform::ScriptEngine*>(heap_udata)->InterruptedInBuiltin(work);
 }
 
 namespace quarnix::platform {
@@ -28,6 +37,19 @@ constexpr char kHandlerKey[] = "\xFF" "handler";
 constexpr char kTemplateKey[] = "\xFF" "template";
 constexpr char kSlotsKey[] = "\xFF" "slots";
 constexpr char kMethodsKey[] = "\xFF" "methods";
+
+// Set once the process stops (StopAll), for every engine.
+std::atomic<bool> every_engine_stopped = false;
+
+// The built-ins look at the clock once they have done this much work (an index visited is 1,
+// a kilobyte compared is 1).
+constexpr std::size_t kBuiltinWorkPerCheck = 1024;
+
+// Every block of a heap starts with its size (this header included), so the engine knows the
+// bytes the heap holds.
+struct alignas(std::max_align_t) BlockHeader {
+  std::size_t size;
+};
 
 }  // namespace
 
@@ -420,6 +442,38 @@ struct ScriptEngine::Internals {
     return 0;
   }
 
+  // The heap's allocation functions: the heap's bytes are counted, and none past its limit
+  // are given. Refused, the engine collects garbage and asks again; refused again, the page
+  // ends (heap_exhausted_).
+  static void* Allocate(void* udata, duk_size_t size) {
+    return Reallocate(udata, nullptr, size);
+  }
+
+  static void* Reallocate(void* udata, void* pointer, duk_size_t size) {
+    ScriptEngine& engine = *static_cast<ScriptEngine*>(udata);
+    BlockHeader* block = pointer != nullptr ? static_cast<BlockHeader*>(pointer) - 1 : nullptr;
+    const std::size_t old_size = block != nullptr ? block->size : 0;
+    if (size == 0) {
+      Free(udata, pointer);
+      return nullptr;
+    }
+    if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
+    const std::size_t new_size = sizeof(BlockHeader) + size;
+    if (new_size > old_size && !engine.AdmitGrowth(old_size, new_size)) return nullptr;
+    auto* moved = static_cast<BlockHeader*>(std::realloc(block, new_size));
+    if (moved == nullptr) return nullptr;
+    moved->size = new_size;
+    engine.heap_bytes_ = engine.heap_bytes_ - old_size + new_size;
+    return moved + 1;
+  }
+
+  static void Free(void* udata, void* pointer) {
+    if (pointer == nullptr) return;
+    BlockHeader* block = static_cast<BlockHeader*>(pointer) - 1;
+    static_cast<ScriptEngine*>(udata)->heap_bytes_ -= block->size;
+    std::free(block);
+  }
+
   static void Fatal(void*, const char* message) {
     std::fprintf(stderr, "script engine: fatal error: %s\n", message != nullptr ? message : "");
     std::abort();
@@ -440,7 +494,8 @@ ScriptEngine::ScriptEngine(std::chrono::duration<double> time_limit) : time_limi
 ScriptEngine::~ScriptEngine() { DestroyHeap(); }
 
 void ScriptEngine::CreateHeap() {
-  duk_context* ctx = duk_create_heap(nullptr, nullptr, nullptr, this, &Internals::Fatal);
+  duk_context* ctx = duk_create_heap(&Internals::Allocate, &Internals::Reallocate,
+                                     &Internals::Free, this, &Internals::Fatal);
   if (ctx == nullptr) throw std::bad_alloc();
   heap_ = ctx;
   ++heaps_made_;
@@ -481,6 +536,8 @@ void ScriptEngine::DestroyHeap() {
   heap_ = nullptr;
   held_.clear();
   slots_.clear();
+  refused_size_ = 0;
+  heap_exhausted_ = false;
 }
 
 void ScriptEngine::InstallPageGlobal() {
@@ -514,13 +571,16 @@ void ScriptEngine::Reset() {
   for (int pass = 0; pass < 2 && held_.size() > slots_.size(); ++pass) duk_gc(ctx, 0);
   running_ = false;
   duk_set_top(ctx, 0);
-  if (held_.size() == slots_.size() && builtins_->Unchanged(ctx)) {
+  // A heap that ran out of memory may have failed inside the engine's own work: it is not
+  // trusted with another page.
+  if (!heap_exhausted_ && held_.size() == slots_.size() && builtins_->Unchanged(ctx)) {
     InstallPageGlobal();
   } else {
     DestroyHeap();
     CreateHeap();
   }
   stopped_ = timed_out_ = false;
+  failure_.reset();
 }
 
 void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
@@ -544,12 +604,61 @@ void ScriptEngine::SetGlobal(std::string_view name, const ScriptValue& value) {
   duk_put_global_lstring(ctx, key.data(), key.size());
 }
 
-void ScriptEngine::Stop() { stopped_ = true; }
+void ScriptEngine::Stop() {
+  stopped_ = true;
+  engine_internals::InterruptSoon(Context(heap_));
+}
+
+void ScriptEngine::Fail(std::string message) {
+  if (!failure_) failure_ = std::move(message);
+  engine_internals::InterruptSoon(Context(heap_));
+}
+
+void ScriptEngine::StopAll() { every_engine_stopped = true; }
+
+void ScriptEngine::SetTimeLimit(std::chrono::duration<double> time_limit) {
+  time_limit_ = std::min(time_limit, time_ceiling_);
+}
+
+void ScriptEngine::SetTimeCeiling(std::chrono::duration<double> ceiling) {
+  time_ceiling_ = ceiling;
+  time_limit_ = std::min(time_limit_, ceiling);
+}
+
+bool ScriptEngine::AdmitGrowth(std::size_t old_size, std::size_t new_size) {
+  const std::size_t room = heap_limit_ - std::min(heap_bytes_, heap_limit_);
+  if (new_size - old_size <= room) {
+    refused_size_ = 0;
+    return true;
+  }
+  // The engine asks again for the same size after a collection: that one did not help.
+  if (refused_size_ == new_size && !heap_exhausted_) {
+    heap_exhausted_ = true;
+    engine_internals::InterruptSoon(Context(heap_));
+  }
+  refused_size_ = new_size;
+  return false;
+}
 
 bool ScriptEngine::Interrupted() {
-  if (stopped_ || timed_out_) return true;
+  if (heap_exhausted_) {
+    Fail("Out of memory: the page needs more than its script memory limit of " +
+         std::to_string(heap_limit_ >> 20) + " MiB");
+  }
+  if (every_engine_stopped.load(std::memory_order_relaxed)) {
+    Fail("the server is stopping: the page was ended");
+  }
+  if (stopped_ || timed_out_ || failure_) return true;
   if (running_ && std::chrono::steady_clock::now() - started_ > time_limit_) timed_out_ = true;
   return timed_out_;
+}
+
+bool ScriptEngine::InterruptedInBuiltin(std::size_t work) {
+  if (!running_) return false;
+  builtin_work_ += work;
+  if (builtin_work_ < kBuiltinWorkPerCheck) return false;
+  builtin_work_ = 0;
+  return Interrupted();
 }
 
 int ScriptEngine::PushProgram(std::string_view program) {
@@ -588,12 +697,18 @@ ScriptOutcome ScriptEngine::Run(std::string_view program) {
   started_ = std::chrono::steady_clock::now();
   running_ = true;
   stopped_ = timed_out_ = false;
+  failure_.reset();
   last_throw_line_ = 0;
   duk_int_t rc = PushProgram(program);
   if (rc == 0) rc = duk_pcall(ctx, 0);
   running_ = false;
   // The stack holds the program's result or error.
-  if (stopped_) {
+  Interrupted();  // notes a failure the program met but did not stop at (caught, or at its end)
+  if (failure_) {
+    outcome.status = ScriptOutcome::Status::kFailed;
+    outcome.line = last_throw_line_;
+    outcome.message = *failure_;
+  } else if (stopped_) {
     outcome.status = ScriptOutcome::Status::kStopped;
   } else if (rc == 0) {
     outcome.status = ScriptOutcome::Status::kCompleted;

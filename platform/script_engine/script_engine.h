@@ -7,6 +7,11 @@
 // they found them; a page that changed one (or kept a host object alive past its end) gets
 // the next page a new heap.
 //
+// A page cannot raise or escape the limits it runs under: its heap holds at most its memory
+// limit (a page that needs more ends as failed, "Out of memory: ..."), no time limit it sets
+// goes past the engine's ceiling, the time limit holds inside built-in functions and regular
+// expressions too, and StopAll ends every page of the process.
+//
 // Every host object the script still holds is released when the script lets go of it and, at
 // the latest, at Reset or when the engine is destroyed; a global's object (SetGlobal) is held
 // until then in any case. The engine belongs to the thread that made it.
@@ -33,6 +38,8 @@ class BuiltinSnapshot;
 }
 
 struct ScriptOutcome {
+  // kFailed also ends a page the engine ended on its own: past its memory limit, failed by the
+  // host (Fail), or stopped with the whole process (StopAll); the message says which.
   enum class Status { kCompleted, kStopped, kTimedOut, kFailed };
   Status status = Status::kCompleted;
   // For kFailed (and kTimedOut): the program line, 0 when it is not known.
@@ -44,6 +51,9 @@ struct ScriptOutcome {
 
 class ScriptEngine {
  public:
+  // The memory limit of a heap unless SetHeapLimit says otherwise, as PHP's memory_limit.
+  static constexpr std::size_t kDefaultHeapLimit = std::size_t{128} << 20;
+
   // A fresh heap; the program may run for `time_limit` once started.
   explicit ScriptEngine(std::chrono::duration<double> time_limit);
   ~ScriptEngine();
@@ -67,13 +77,34 @@ class ScriptEngine {
   // Stops the running program: nothing of it runs on, no host member is called again, and Run
   // reports kStopped.
   void Stop();
-  // The time limit, counted from the start of Run; may be changed while the program runs.
+  // Ends the running program as failed with `message` (the first such message wins): nothing
+  // of it runs on, no host member is called again, whatever the script catches.
+  void Fail(std::string message);
+  // Ends the running program of every engine of this process, and every later one, as failed:
+  // for a process that is stopping. Safe to call from any thread.
+  static void StopAll();
+
+  // The time limit, counted from the start of Run; may be changed while the program runs, up
+  // to the ceiling.
   std::chrono::duration<double> time_limit() const { return time_limit_; }
-  void SetTimeLimit(std::chrono::duration<double> time_limit) { time_limit_ = time_limit; }
+  void SetTimeLimit(std::chrono::duration<double> time_limit);
+  // No time limit goes past the ceiling (none by default); one set already is lowered to it.
+  void SetTimeCeiling(std::chrono::duration<double> ceiling);
+
+  // The bytes the heap may hold, the built-ins' few hundred KiB and each block's bookkeeping
+  // included. A page that needs more even after a collection ends as failed; Reset then gives
+  // the next page a new heap. The bytes held are those of the running page (and its
+  // built-ins): what the page before it left behind is collected before any page is refused.
+  std::size_t heap_limit() const { return heap_limit_; }
+  void SetHeapLimit(std::size_t bytes) { heap_limit_ = bytes; }
+  std::size_t heap_bytes() const { return heap_bytes_; }
 
   // Whether the running program must stop now: the host stopped it or its time is up. The
   // engine asks every few thousand instructions and before and after each host call.
   bool Interrupted();
+  // The same, asked by the built-ins as they go, with the work done since they last asked:
+  // answers from the clock only once enough work is done, and only while a program runs.
+  bool InterruptedInBuiltin(std::size_t work);
 
   // For the engine's own callbacks.
   struct Internals;
@@ -82,6 +113,8 @@ class ScriptEngine {
   friend struct Internals;
 
   void CreateHeap();
+  // Whether the heap may grow from a block of `old_size` bytes to `new_size`.
+  bool AdmitGrowth(std::size_t old_size, std::size_t new_size);
   void DestroyHeap();
   // Gives the heap a new global object that inherits the built-in globals from the heap's own.
   void InstallPageGlobal();
@@ -99,6 +132,13 @@ class ScriptEngine {
   bool running_ = false;
   bool stopped_ = false;
   bool timed_out_ = false;
+  std::optional<std::string> failure_;  // why the engine ended the program (Fail, memory)
+  std::chrono::duration<double> time_ceiling_ = std::chrono::duration<double>::max();
+  std::size_t heap_limit_ = kDefaultHeapLimit;
+  std::size_t heap_bytes_ = 0;  // of the blocks the heap holds now
+  std::size_t refused_size_ = 0;  // of the last allocation refused, 0 after one admitted
+  bool heap_exhausted_ = false;  // refused again after a collection
+  std::size_t builtin_work_ = 0;
   int last_throw_line_ = 0;
   // The host objects the script holds, by the address the script keeps.
   struct Held {

@@ -326,5 +326,122 @@ TEST_F(ScriptEngineResetTest, AProgramRunAgainDoesWhatItDidTheFirstTime) {
   EXPECT_EQ(living_, 0);
 }
 
+// A page cannot go past its memory limit, however it allocates and whatever it catches; it
+// ends with the limit's message, and the next page on the same engine runs on a heap of the
+// usual size.
+TEST(ScriptEngineLimitsTest, APagePastItsMemoryLimitEndsAndTheNextPageRuns) {
+  struct Case {
+    const char* name;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"many small strings", "var a = []; for (;;) a.push('x' + a.length);"},
+      {"one doubling string", "var s = 'x'; for (;;) s += s;"},
+      {"caught and tried again",
+       "var a = []; for (;;) { try { for (;;) a.push([a.length]); } catch (e) { a.push(e); } }"},
+      {"inside a built-in", "'x'.repeat(64 * 1024 * 1024);"},
+      {"typed array", "var b = new Uint8Array(64 * 1024 * 1024);"},
+  };
+  constexpr std::size_t kLimit = std::size_t{16} << 20;
+  ScriptEngine engine(30s);
+  engine.SetHeapLimit(kLimit);
+  for (const Case& c : cases) {
+    const ScriptOutcome outcome = engine.Run(c.program);
+    EXPECT_EQ(outcome.status, Status::kFailed) << c.name;
+    EXPECT_EQ(outcome.message,
+              "Out of memory: the page needs more than its script memory limit of 16 MiB")
+        << c.name;
+    EXPECT_LE(engine.heap_bytes(), kLimit) << c.name;
+    engine.Reset();
+    EXPECT_LT(engine.heap_bytes(), kLimit / 8) << c.name;
+    const ScriptOutcome next = engine.Run("var t = []; for (var i = 0; i < 1000; i++) t.push(i);");
+    EXPECT_EQ(next.status, Status::kCompleted) << c.name << ": " << next.message;
+    engine.Reset();
+  }
+}
+
+// The limit counts what the running page holds: pages that each use most of it, in garbage
+// cycles too, run one after another on the same kept heap.
+TEST(ScriptEngineLimitsTest, EachPageOnAKeptHeapHasTheWholeLimit) {
+  ScriptEngine engine(30s);
+  engine.SetHeapLimit(std::size_t{16} << 20);
+  for (int page = 0; page < 5; ++page) {
+    const ScriptOutcome outcome = engine.Run(
+        "var keep = []; for (var i = 0; i < 8000; i++) {"
+        " var o = { text: 'x'.repeat(1000) + i }; o.self = o; keep.push(o); }");
+    EXPECT_EQ(outcome.status, Status::kCompleted) << "page " << page << ": " << outcome.message;
+    engine.Reset();
+  }
+  EXPECT_EQ(engine.heaps_made(), 1);
+}
+
+// The time limit holds inside a single call of a built-in function or a regular expression
+// whose work the memory limit does not bound: each case would run for minutes or longer.
+TEST(ScriptEngineLimitsTest, TheTimeLimitHoldsInsideBuiltIns) {
+  struct Case {
+    const char* name;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"indexOf over a long sparse array", "var a = []; a.length = 2147483647; a.indexOf(1);"},
+      {"lastIndexOf", "var a = []; a.length = 2147483647; a.lastIndexOf(1);"},
+      {"join of holes", "var a = []; a.length = 4294967295; a.join('');"},
+      {"forEach over holes", "var a = []; a.length = 4294967295; a.forEach(function () {});"},
+      {"sort", "var a = []; a.length = 2147483647; a[5] = 1; a[7] = 0; a.sort();"},
+      {"reverse", "var a = []; a.length = 4294967295; a[0] = 1; a.reverse();"},
+      {"backtracking test", "/(x+x+)+y/.test(new Array(40).join('x'));"},
+      {"string search", "var s = 'a'.repeat(1 << 20); s.repeat(16).indexOf(s + 'b');"},
+      {"string replace", "var s = 'a'.repeat(1 << 20); s.repeat(16).replace(s + 'b', '');"},
+      {"string split", "var s = 'a'.repeat(1 << 20); s.repeat(16).split(s + 'b');"},
+      {"eval of a long text", "eval('1+'.repeat(20000000) + '1');"},
+      {"JSON of a long sparse array", "JSON.stringify(new Array(10000000));"},
+      {"replace", "new Array(200001).join('a').replace(/a*b/g, 'c');"},
+      {"split", "new Array(200001).join('a').split(/a*b/);"},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine engine(0.2s);
+    const ScriptOutcome outcome = engine.Run(c.program);
+    EXPECT_EQ(outcome.status, Status::kTimedOut) << c.name << ": " << outcome.message;
+  }
+}
+
+// No time limit a page sets goes past the ceiling.
+TEST(ScriptEngineLimitsTest, TheTimeLimitCannotBeRaisedPastTheCeiling) {
+  ScriptEngine engine(0.1s);
+  engine.SetTimeCeiling(0.3s);
+  engine.SetTimeLimit(100000s);
+  EXPECT_DOUBLE_EQ(engine.time_limit().count(), 0.3);
+  EXPECT_EQ(engine.Run("for (;;) {}").status, Status::kTimedOut);
+  engine.SetTimeCeiling(0.2s);
+  EXPECT_DOUBLE_EQ(engine.time_limit().count(), 0.2);
+}
+
+// A host that fails the page (an output limit, say) ends it whatever the script catches, with
+// the host's message.
+TEST_F(ScriptEngineTest, AProgramTheHostFailsEndsWithItsMessage) {
+  class Failer : public HostObject {
+   public:
+    explicit Failer(ScriptEngine& engine) : engine_(engine) {}
+    ScriptValue Get(std::string_view) override { return ScriptValue::Method(1); }
+    void Put(std::string_view, const ScriptValue&) override {}
+    ScriptValue CallMethod(int, std::span<const ScriptValue>) override {
+      engine_.Fail("too much output");
+      engine_.Fail("a later reason");
+      return ScriptValue();
+    }
+
+   private:
+    ScriptEngine& engine_;
+  };
+  ScriptEngine engine(30s);
+  engine.SetGlobal("host", ScriptValue(std::make_shared<Failer>(engine)));
+  const ScriptOutcome outcome =
+      engine.Run("for (;;) { try { host.Write(); } catch (e) { } }");
+  EXPECT_EQ(outcome.status, Status::kFailed);
+  EXPECT_EQ(outcome.message, "too much output");
+  engine.Reset();
+  EXPECT_EQ(engine.Run("1 + 1").status, Status::kCompleted);
+}
+
 }  // namespace
 }  // namespace quarnix::platform

@@ -34,9 +34,22 @@ void Replace(std::string* text, const std::string& from, const std::string& to) 
   text->replace(at, from.size(), to);
 }
 
+constexpr char kShippedSocket[] = "/run/quarnix/quarnix-fcgi.sock";
+
+std::string TcpAddress(int port) { return "127.0.0.1:" + std::to_string(port); }
+
 }  // namespace
 
 std::unique_ptr<ServerProcess> StartNginxFront(const std::string& folder, int fastcgi_port) {
+  return StartNginxFront(folder, TcpAddress(fastcgi_port));
+}
+
+std::unique_ptr<ServerProcess> StartApacheFront(const std::string& folder, int fastcgi_port) {
+  return StartApacheFront(folder, TcpAddress(fastcgi_port));
+}
+
+std::unique_ptr<ServerProcess> StartNginxFront(const std::string& folder,
+                                               const std::string& fastcgi_address) {
   mkdir(folder.c_str(), 0755);
   const int port = FreeLoopbackPort();
   WriteText(folder + "/nginx.conf",
@@ -51,8 +64,9 @@ std::unique_ptr<ServerProcess> StartNginxFront(const std::string& folder, int fa
                 "  include " + folder + "/server.conf;\n}\n");
   std::string server = ReadInstalled("Scripts/nginx-quarnix.conf");
   Replace(&server, "listen 80;", "listen 127.0.0.1:" + std::to_string(port) + ";");
-  Replace(&server, "fastcgi_pass 127.0.0.1:9071;",
-          "fastcgi_pass 127.0.0.1:" + std::to_string(fastcgi_port) + ";");
+  Replace(&server, std::string("fastcgi_pass unix:") + kShippedSocket + ";",
+          "fastcgi_pass " + std::string(fastcgi_address[0] == '/' ? "unix:" : "") +
+              fastcgi_address + ";");
   Replace(&server, "include fastcgi_params;", "include /etc/nginx/fastcgi_params;");
   WriteText(folder + "/server.conf", server);
   return std::make_unique<ServerProcess>(
@@ -63,7 +77,8 @@ std::unique_ptr<ServerProcess> StartNginxFront(const std::string& folder, int fa
 
 bool ApacheInstalled() { return access(kApache, X_OK) == 0; }
 
-std::unique_ptr<ServerProcess> StartApacheFront(const std::string& folder, int fastcgi_port) {
+std::unique_ptr<ServerProcess> StartApacheFront(const std::string& folder,
+                                                const std::string& fastcgi_address) {
   mkdir(folder.c_str(), 0755);
   const int port = FreeLoopbackPort();
   std::string main = "ServerRoot " + folder + "\nPidFile " + folder + "/httpd.pid\n" +
@@ -80,8 +95,9 @@ std::unique_ptr<ServerProcess> StartApacheFront(const std::string& folder, int f
   WriteText(folder + "/httpd.conf", main);
   std::string site = ReadInstalled("Scripts/apache-quarnix.conf");
   Replace(&site, "<VirtualHost *:80>", "<VirtualHost 127.0.0.1:" + std::to_string(port) + ">");
-  Replace(&site, "fcgi://127.0.0.1:9071/",
-          "fcgi://127.0.0.1:" + std::to_string(fastcgi_port) + "/");
+  Replace(&site, std::string("unix:") + kShippedSocket + "|fcgi://localhost/",
+          fastcgi_address[0] == '/' ? "unix:" + fastcgi_address + "|fcgi://localhost/"
+                                    : "fcgi://" + fastcgi_address + "/");
   WriteText(folder + "/quarnix.conf", site);
   return std::make_unique<ServerProcess>(
       std::vector<std::string>{kApache, "-f", folder + "/httpd.conf", "-DFOREGROUND"},

@@ -17,9 +17,14 @@ namespace quarnix::testing {
 // responder on 127.0.0.1:`fastcgi_port`; its files in `folder`, which it creates. Throws
 // std::runtime_error when the shipped configuration lacks what is moved or nginx does not start.
 std::unique_ptr<ServerProcess> StartNginxFront(const std::string& folder, int fastcgi_port);
+// The same with the responder at `fastcgi_address`: the path of a Unix socket, or ADDRESS:PORT.
+std::unique_ptr<ServerProcess> StartNginxFront(const std::string& folder,
+                                               const std::string& fastcgi_address);
 
 // The same with Apache; false from ApacheInstalled() when Debian's apache2 is missing.
 bool ApacheInstalled();
 std::unique_ptr<ServerProcess> StartApacheFront(const std::string& folder, int fastcgi_port);
+std::unique_ptr<ServerProcess> StartApacheFront(const std::string& folder,
+                                                const std::string& fastcgi_address);
 
 }  // namespace quarnix::testing

@@ -7,10 +7,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -50,6 +52,25 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
   Stop();
   throw std::runtime_error(arguments[0] + " did not start listening on port " +
                            std::to_string(port));
+}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
+                             const std::string& error_file, const UnixSocket& socket_path) {
+  Spawn(arguments, {}, error_file, nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.path.c_str(), sizeof address.sun_path - 1);
+    const bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    if (up) return;
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Stop();
+  throw std::runtime_error(arguments[0] + " did not start listening on " + socket_path.path);
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments,

@@ -14,6 +14,11 @@ namespace quarnix::testing {
 // A TCP port on 127.0.0.1 that is free at the moment of asking.
 int FreeLoopbackPort();
 
+// The path of the Unix socket a server listens on.
+struct UnixSocket {
+  std::string path;
+};
+
 class ServerProcess {
  public:
   // Starts `arguments` (the program first) with the extra environment `environment`
@@ -24,6 +29,9 @@ class ServerProcess {
   // For a server that prints nothing: ready once 127.0.0.1:`port` accepts connections.
   ServerProcess(const std::vector<std::string>& arguments, const std::string& error_file,
                 int port);
+  // The same for a server on a Unix socket: ready once `socket` accepts connections.
+  ServerProcess(const std::vector<std::string>& arguments, const std::string& error_file,
+                const UnixSocket& socket);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

@@ -18,10 +18,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // <0, 0, >0 like strcmp, on folded bytes taken as unsigned.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool EndsWithNoCase(std::string_view text, std::string_view end);
 
 // The suite trims space, tab, line feed, vertical tab, form feed and carriage return.
 bool IsTrimmable(char c);
 std::string_view TrimView(std::string_view text);
 std::string Trim(std::string_view text);
+
+// A text made safe for one line of a log: every control byte (below 0x20, and 0x7f) becomes
+// "\r", "\n", "\t" or "\xHH", and a backslash "\\", so that what a visitor or a page wrote
+// can neither start a line of its own nor pass for an escape.
+std::string EscapeForLog(std::string_view text);
 
 }  // namespace quarnix::platform

@@ -38,6 +38,8 @@ TEST(NoCase, FoldsAsciiLettersOnly) {
   EXPECT_EQ(CompareNoCase("ab", "A"), 1);
   EXPECT_TRUE(StartsWithNoCase("dsp_Main.asp", "DSP_"));
   EXPECT_FALSE(StartsWithNoCase("ds", "dsp_"));
+  EXPECT_TRUE(EndsWithNoCase("Index.ASP", ".asp"));
+  EXPECT_FALSE(EndsWithNoCase("asp", ".asp"));
 }
 
 TEST(Trim, RemovesTheSuitesWhiteSpaceAtBothEnds) {
@@ -45,6 +47,25 @@ TEST(Trim, RemovesTheSuitesWhiteSpaceAtBothEnds) {
   EXPECT_EQ(Trim("   "), "");
   EXPECT_EQ(Trim(""), "");
   EXPECT_EQ(Trim("\xA0x\xA0"), "\xA0x\xA0");  // only ASCII white space
+}
+
+// What a page or a visitor puts into a log line stays on that line and cannot pass for an
+// escape the log itself wrote.
+TEST(EscapeForLog, KeepsEveryTextOnOneUnambiguousLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* escaped;
+  };
+  const Case cases[] = {
+      {"plain", "page.asp:3: Error: x", "page.asp:3: Error: x"},
+      {"forged line", "x\r\nGET /admin 200", "x\\r\\nGET /admin 200"},
+      {"tab", "a\tb", "a\\tb"},
+      {"other controls", std::string("\0\x1b[2J\x7f", 6), "\\x00\\x1b[2J\\x7f"},
+      {"backslash that looks like an escape", "a\\nb", "a\\\\nb"},
+      {"UTF-8 kept", "caf\xC3\xA9", "caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeForLog(c.text), c.escaped) << c.name;
 }
 
 }  // namespace

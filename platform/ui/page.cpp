@@ -72,6 +72,10 @@ void Page::BindRadioGroup(std::vector<int> ids, int* field) {
   bindings_.push_back({FieldKind::kRadio, std::move(ids), field});
 }
 
+void Page::BindChoice(int id, int* field) {
+  bindings_.push_back({FieldKind::kChoice, {id}, field});
+}
+
 const Page::Binding* Page::BindingOf(int id) const {
   for (const Binding& binding : bindings_) {
     if (std::find(binding.ids.begin(), binding.ids.end(), id) != binding.ids.end()) {
@@ -130,6 +134,20 @@ bool Page::UpdateData(bool save) {
             control(binding.ids[i]).checked = static_cast<int>(i) == *field;
           }
         }
+        break;
+      }
+      case FieldKind::kChoice: {
+        auto* field = static_cast<int*>(binding.field);
+        ControlState& state = control(binding.ids[0]);
+        if (save) {
+          const auto at = std::find(state.items.begin(), state.items.end(), state.text);
+          if (at != state.items.end()) {
+            *field = static_cast<int>(at - state.items.begin());
+            break;
+          }
+        }
+        const bool listed = *field >= 0 && *field < static_cast<int>(state.items.size());
+        state.text = listed ? state.items[static_cast<size_t>(*field)] : std::string();
         break;
       }
     }

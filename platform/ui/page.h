@@ -11,6 +11,8 @@
 // - a field bound as an unsigned integer whose control does not hold a decimal integer from 0
 //   to 4294967295 stops the read with the message "Please enter a positive integer." and the
 //   focus back in that control;
+// - a field bound as a choice reads the index of its drop-down list's text among the list's
+//   items; a text that is none of them puts the field's item back on the screen;
 // - every text change of an edit box and every selection change of a combo box reads all
 //   fields back; a click on a bound check box flips its field, one on a bound radio button sets
 //   its group's field, and then every field is written back to the controls.
@@ -116,6 +118,9 @@ class Page {
   void BindCheck(int id, int* field);
   // Radio buttons `ids`, in order; the field holds the index of the selected one.
   void BindRadioGroup(std::vector<int> ids, int* field);
+  // A drop-down list; the field holds the index of the selected item in the control's items.
+  // A text that is none of the items reads as the field's item, which goes back on the screen.
+  void BindChoice(int id, int* field);
 
   bool UpdateData(bool save);
   void Post(Message message);
@@ -135,7 +140,7 @@ class Page {
   virtual void OnEscape() {}
 
  private:
-  enum class FieldKind { kText, kUnsigned, kCheck, kRadio };
+  enum class FieldKind { kText, kUnsigned, kCheck, kRadio, kChoice };
   struct Binding {
     FieldKind kind;
     std::vector<int> ids;

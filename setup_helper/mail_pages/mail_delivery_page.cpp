@@ -18,7 +18,6 @@ constexpr int kRetriesHint = 2014;
 constexpr int kTimerHint = 2015;
 constexpr int kThreadsHint = 2016;
 constexpr int kHostLoggingHint = 2018;
-constexpr int kHostLoggingTypeCount = static_cast<int>(std::size(kHostLoggingTypes));
 
 // The stored number, or `fallback` when it is missing or outside first..last.
 std::uint32_t NumberSetting(std::string_view name, std::uint32_t fallback, std::uint32_t first,
@@ -50,6 +49,7 @@ MailDeliveryPage::MailDeliveryPage()
   BindUnsigned(kRetriesEdit, &retries);
   BindUnsigned(kTimerEdit, &timer);
   BindUnsigned(kThreadsEdit, &threads);
+  BindChoice(kHostLoggingCombo, &host_logging);
   control(kHostLoggingCombo).items.assign(std::begin(kHostLoggingTypes), std::end(kHostLoggingTypes));
 }
 
@@ -68,23 +68,6 @@ void MailDeliveryPage::OnOpenPage() {
   timer = NumberSetting(shared::kMailTimer, 5, 3, 15);
   threads = NumberSetting(shared::kMailThreads, 40, 0, UINT32_MAX);
   host_logging = static_cast<int>(NumberSetting(shared::kHostLogging, 1, 0, 2));
-  ShowHostLogging();
-}
-
-void MailDeliveryPage::ShowHostLogging() {
-  control(kHostLoggingCombo).text = kHostLoggingTypes[host_logging];
-}
-
-void MailDeliveryPage::OnTextChange(int id) {
-  if (id != kHostLoggingCombo) return;
-  // A drop-down list selects one of its items; any other text puts the selection back.
-  for (int index = 0; index < kHostLoggingTypeCount; ++index) {
-    if (control(id).text == kHostLoggingTypes[index]) {
-      host_logging = index;
-      return;
-    }
-  }
-  ShowHostLogging();
 }
 
 bool MailDeliveryPage::OnNext() {

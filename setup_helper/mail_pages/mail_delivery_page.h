@@ -39,10 +39,6 @@ class MailDeliveryPage : public WizardPage {
  protected:
   void OnOpenPage() override;
   bool OnNext() override;
-  void OnTextChange(int id) override;
-
- private:
-  void ShowHostLogging();
 };
 
 }  // namespace quarnix::setup

@@ -421,6 +421,20 @@ TEST_F(MailSettingsTest, HostLoggingTakesOnlyTheListsItems) {
   EXPECT_EQ(Stored(shared::kHostLogging), "0");
 }
 
+TEST_F(MailSettingsTest, HostLoggingChosenWhileAnotherFieldIsUnreadableIsTheOneStored) {
+  MailDeliveryPage page;
+  OpenPage(page, 1);
+  page.ChangeText(kRetriesEdit, "x");
+  page.ChangeText(kHostLoggingCombo, "Complete Logging");
+  page.ChangeText(kRetriesEdit, "2");
+  page.TakeMessages();
+  page.Click(kNextButton);
+  ASSERT_TRUE(page.closed());
+  EXPECT_EQ(page.control(kHostLoggingCombo).text, "Complete Logging");
+  EXPECT_EQ(Stored(shared::kMailRetries), "2");
+  EXPECT_EQ(Stored(shared::kHostLogging), "2");
+}
+
 // ---- Mail servers page ---------------------------------------------------------------------
 
 class MailServersPageTest : public MailSettingsTest {};

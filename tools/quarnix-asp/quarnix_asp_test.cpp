@@ -89,17 +89,63 @@ TEST_F(QuarnixAspTest, TheShippedExamplesRunInASiteThePolicyAllows) {
       << outcome.out;
 
   // A failing call is the page's to report: IsError and ErrorReason, exit status 0.
-  outcome = Asp("shop/examples/extract.asp", "--query entry=readme.txt\\&zipfile=" +
-                                                 ShellQuote(examples + "/missing.zip"));
+  outcome = Asp("shop/examples/extract.asp", "--query entry=readme.txt\\&zipfile=missing.zip");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("IsError: 1\nErrorReason: "), std::string::npos) << outcome.out;
+}
+
+// The examples name files beside themselves only: whatever path a visitor sends, in whatever
+// parameter, the page refuses it before any component sees it, and nothing of the registry or
+// of another folder is shown.
+TEST_F(QuarnixAspTest, TheShippedExamplesTakeNoPathFromTheRequest) {
+  ASSERT_EQ(Asp("shop/examples/zip_folder.asp").status, 0);
+  folder_.WriteFile("sites/shop/secret/a.txt", "secret");
+  const std::string registry = registry_.path();
+  const struct {
+    const char* page;
+    const char* parameter;
+  } pages[] = {{"list.asp", "zipfile"},   {"extract.asp", "zipfile"}, {"extract.asp", "target"},
+               {"delete.asp", "zipfile"}, {"zip_folder.asp", "folder"},
+               {"zip_folder.asp", "zipfile"}};
+  const std::string values[] = {"../../../registry.db", registry, "/etc/passwd", "../secret",
+                                "..", ".", "sample/readme.txt", "..\\secret", ""};
+  for (const auto& page : pages) {
+    for (const std::string& value : values) {
+      SCOPED_TRACE(std::string(page.page) + " " + page.parameter + "=" + value);
+      const Outcome outcome = Asp(std::string("shop/examples/") + page.page,
+                                  "--query " + ShellQuote(std::string(page.parameter) + "=" + value));
+      EXPECT_NE(outcome.out.find("names a file beside this page"), std::string::npos) << outcome.out;
+      EXPECT_EQ(outcome.out.find("IsError"), std::string::npos) << outcome.out;
+    }
+  }
+  // An archive parameter names an archive, never one of the pages beside it.
+  const std::string page_before = folder_.ReadFile("sites/shop/examples/list.asp");
+  for (const char* name : {"list.asp", "common.inc", "sample"}) {
+    SCOPED_TRACE(name);
+    const Outcome outcome =
+        Asp("shop/examples/zip_folder.asp", "--query " + ShellQuote(std::string("zipfile=") + name));
+    EXPECT_NE(outcome.out.find("names a file beside this page: a plain name, without any folder, "
+                               "ending in .zip"),
+              std::string::npos)
+        << outcome.out;
+  }
+  EXPECT_EQ(folder_.ReadFile("sites/shop/examples/list.asp"), page_before);
+  // Nothing was read, written or made outside the examples' folder.
+  EXPECT_EQ(folder_.ReadFile("sites/shop/secret/a.txt"), "secret");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/sites/shop/secret.zip"));
+  EXPECT_NE(Asp("shop/examples/list.asp", "--query zipfile=sample.zip").out.find("Entries: 3"),
+            std::string::npos);
 }
 
 TEST_F(QuarnixAspTest, TheSentrelJudgesAPageByItsSite) {
   ASSERT_EQ(Asp("shop/examples/zip_folder.asp").status, 0);
   const std::string shop_archive = root_ + "/sites/shop/examples/sample.zip";
   // The blog's page reaching into the shop's folder: message C, read from ErrorReason.
-  Outcome outcome = Asp("blog/examples/list.asp", "--query zipfile=" + ShellQuote(shop_archive));
+  folder_.WriteFile("sites/blog/reach.asp",
+                    "<% var zip = Server.CreateObject('QelZIP.ZIP'); zip.ZipFile = '" +
+                        shop_archive + "'; zip.List(); %>IsError: <%= zip.IsError %>\n"
+                        "ErrorReason: <%= zip.ErrorReason %>\n");
+  Outcome outcome = Asp("blog/reach.asp");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("IsError: 1\nErrorReason: Please contact your hosting "
                              "administrator, as you are not allowed to use List method of QelZIP "

@@ -1,7 +1,8 @@
 // quarnix-fcgi: the FastCGI responder for a web server in front (nginx, Apache's
 // mod_proxy_fcgi). Serves an installation's sites and virtual directories through the page
 // server until SIGINT or SIGTERM. Takes quarnix-web's options; --listen names the FastCGI
-// address. Exit status 0 after a stop, 1 when it cannot listen or cannot give up root, 2 for a
+// socket: a Unix socket by default (tools/quarnix-web/command_line.h), TCP when given
+// ADDRESS:PORT. Exit status 0 after a stop, 1 when it cannot listen or cannot give up root, 2 for a
 // usage error; --help shows the usage and exits 0.
 #include <iostream>
 #include <mutex>
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr char kSameOptions[] =
-    "quarnix-fcgi takes the options of quarnix-web; --listen is the FastCGI address.\n";
+    "quarnix-fcgi takes the options of quarnix-web; --listen is the FastCGI socket (see the\n"
+    "last lines).\n";
 
 int Fail(const std::string& message) {
   std::cerr << "quarnix-fcgi: " << message << "\n";
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
   using namespace quarnix;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   tools::WebCommand command;
-  std::string usage_error = tools::ParseWebCommand(arguments, &command);
+  std::string usage_error = tools::ParseWebCommand(arguments, &command, tools::FrontEnd::kFastCgi);
   if (command.help) {
     std::cout << kSameOptions << tools::kWebUsage;
     return 0;
@@ -51,10 +53,12 @@ int main(int argc, char** argv) {
     std::lock_guard lock(log_mutex);
     std::cerr << "quarnix-fcgi: " << line << std::endl;
   });
+  const bool unix_socket = command.listener.address[0] == '/';
   const std::string address =
-      command.listener.address + ":" + std::to_string(command.listener.port);
+      unix_socket ? command.listener.address
+                  : command.listener.address + ":" + std::to_string(command.listener.port);
   platform::FastCgiResponder responder(
-      {address, command.listener.workers, command.server.max_body_bytes},
+      command.listener,
       [&server](const platform::HttpRequest& request) { return server.Serve(request); });
   if (const std::string error = responder.Bind(); !error.empty()) return Fail(error);
   if (const std::string error = platform::LeaveRootForUser(command.user); !error.empty()) {
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "quarnix-fcgi: serving " << command.server.installation_folder
             << " to FastCGI clients at " << address << std::endl;
-  responder.RunUntilSignalled();
+  responder.RunUntilSignalled([&command] { script_host::StopAllPages(command.stop_grace); });
   script_host::AwaitComponentsBeforeExit();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/errors/error_text.h"
 #include "platform/file/file_attributes.h"
 #include "platform/file_system/file_system.h"
+#include "platform/http/web_input.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 #include "tools/quarnix-reg/reg_file.h"
@@ -123,16 +124,6 @@ const std::string* Option(const Arguments& arguments, const std::string& name) {
   return found == arguments.options.end() ? nullptr : &found->second;
 }
 
-std::string HexText(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (char c : bytes) {
-    text.push_back(kDigits[static_cast<unsigned char>(c) >> 4]);
-    text.push_back(kDigits[static_cast<unsigned char>(c) & 0x0f]);
-  }
-  return text;
-}
-
 std::string TypeName(std::uint32_t type) {
   switch (type) {
     case platform::kRegSz:
@@ -169,7 +160,7 @@ std::string DataText(const RegistryValue& value) {
       return shown;
     }
   }
-  return HexText(value.data);
+  return platform::HexText(value.data);
 }
 
 std::string BinaryOfHex(std::string_view hex) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/http/web_input.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 
@@ -280,10 +281,7 @@ bool ParseHexNumber(std::string_view digits, std::size_t max_digits, std::uint32
   if (digits.empty() || digits.size() > max_digits) return false;
   *number = 0;
   for (char c : digits) {
-    const char folded = platform::FoldAscii(c);
-    const int digit = (c >= '0' && c <= '9')             ? c - '0'
-                      : (folded >= 'a' && folded <= 'f') ? folded - 'a' + 10
-                                                         : -1;
+    const int digit = platform::HexDigitValue(c);
     if (digit < 0) return false;
     *number = *number * 16 + static_cast<std::uint32_t>(digit);
   }

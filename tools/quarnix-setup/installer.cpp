@@ -11,8 +11,10 @@
 #include "setup_helper/entry_points.h"
 #include "setup_helper/virtual_directory_page.h"
 #include "shared/registry_store.h"
+#include "shared/secret_cipher.h"
 #include "shared/system_helpers.h"
 #include "shared/vendor_key.h"
+#include "shared/virtual_directory_name.h"
 #include "tools/quarnix-setup/mail_service_answers.h"
 
 namespace quarnix::tools {
@@ -67,9 +69,19 @@ class Installation {
       : context_(context), folder_(context.answers.installation_path) {}
 
   std::string Run() {
-    for (auto step : {&Installation::WriteInstallationPath, &Installation::StorePassword,
-                      &Installation::AdvancedSettings, &Installation::MailServiceSettings,
-                      &Installation::RegisterComponents,
+    // Everything that can be asked and checked is, before the first write: a refused value
+    // stops the run with nothing written.
+    if (std::string message = CheckInstallationFolder(); !message.empty()) return message;
+    std::string password;
+    if (std::string message = AskPassword(&password); !message.empty()) return message;
+    setup::AdvancedSettings settings;
+    if (std::string message = AskAdvancedSettings(&settings); !message.empty()) return message;
+    if (std::string message = CheckAnswers(password, settings); !message.empty()) return message;
+
+    if (std::string message = WriteInstallationPath(); !message.empty()) return message;
+    if (std::string message = StorePassword(password); !message.empty()) return message;
+    if (std::string message = WriteAdvancedSettings(settings); !message.empty()) return message;
+    for (auto step : {&Installation::MailServiceSettings, &Installation::RegisterComponents,
                       &Installation::CreateWebSiteIni, &Installation::WriteSwitches,
                       &Installation::WriteUninstallEntry, &Installation::WriteStartMenu}) {
       if (std::string message = (this->*step)(); !message.empty()) return message;
@@ -92,14 +104,44 @@ class Installation {
     return RegistryStore::WriteDword(kVendorRoot, kVendorKey, name, value);
   }
 
-  std::string WriteInstallationPath() {
+  std::string CheckInstallationFolder() const {
     if (folder_.find('"') != std::string::npos || folder_.empty() || folder_.front() != '/') {
       return "The installation folder must be an absolute path without double quotes: \"" +
              folder_ + "\".";
     }
-    if (!shared::SystemHelpers::FileExists(folder_ + "/setup/Quarnix.so")) {
-      return "No installation in " + folder_ + ": setup/Quarnix.so is missing.";
+    for (const char* file : {"setup/Quarnix.so", "bin/regsvr32"}) {
+      if (!shared::SystemHelpers::FileExists(folder_ + "/" + file)) {
+        return "No installation in " + folder_ + ": " + file + " is missing.";
+      }
     }
+    return "";
+  }
+
+  // What the pages asked for, checked as the steps that use it will: the cipher that stores
+  // the password, and the command line and the rule of Scripts/vdiradd.
+  std::string CheckAnswers(const std::string& password,
+                           const setup::AdvancedSettings& settings) const {
+    if (password.size() > shared::kSecretMaxLength) {
+      return "Cannot store the administrator password: " +
+             std::string(shared::kSecretTooLongMessage);
+    }
+    if (settings.admin_pages_wanted != 1) return "";
+    for (const std::string* name : {&settings.admin_folder, &settings.examples_folder}) {
+      if (name->empty()) continue;
+      if (name->find('"') != std::string::npos) {
+        return "A virtual directory name cannot hold a double quote: \"" + *name + "\".";
+      }
+      if (std::string message = shared::CheckVirtualDirectoryName(*name); !message.empty()) {
+        return message;
+      }
+      if (!shared::SystemHelpers::FileExists(folder_ + "/Scripts/vdiradd")) {
+        return "No installation in " + folder_ + ": Scripts/vdiradd is missing.";
+      }
+    }
+    return "";
+  }
+
+  std::string WriteInstallationPath() {
     Report(std::string("Installing Quarnix on ") + context_.library.GetSystemName());
     return WriteVendorString(shared::kInstallationPath, folder_);
   }
@@ -143,9 +185,7 @@ class Installation {
     return "";
   }
 
-  std::string StorePassword() {
-    std::string password;
-    if (std::string message = AskPassword(&password); !message.empty()) return message;
+  std::string StorePassword(const std::string& password) {
     Report("LoginPassword = (encrypted)");
     const std::string result = context_.library.AddToRegistry(password.c_str());
     return result.empty() ? "" : "Cannot store the administrator password: " + result;
@@ -175,7 +215,8 @@ class Installation {
       page.Click(setup::kNextButton);
     });
     if (setup::RunAdvancedSettings(runner, 0, settings) != 0) {
-      return "The advanced settings were not accepted.";
+      return runner.messages().empty() ? "The advanced settings were not accepted."
+                                       : runner.messages().front().text;
     }
     return "";
   }
@@ -188,15 +229,8 @@ class Installation {
                    "Creating the virtual directory " + name);
   }
 
-  std::string AdvancedSettings() {
-    setup::AdvancedSettings settings;
-    if (std::string message = AskAdvancedSettings(&settings); !message.empty()) return message;
+  std::string WriteAdvancedSettings(const setup::AdvancedSettings& settings) {
     if (settings.admin_pages_wanted != 1) return WriteVendorDword(shared::kVirtualDirectory, "0");
-    for (const std::string* name : {&settings.admin_folder, &settings.examples_folder}) {
-      if (name->find('"') != std::string::npos) {
-        return "A virtual directory name cannot hold a double quote: \"" + *name + "\".";
-      }
-    }
     if (std::string r = WriteVendorDword(shared::kVirtualDirectory, "1"); !r.empty()) return r;
     if (std::string r = WriteVendorString(shared::kAdmin, settings.admin_folder); !r.empty()) {
       return r;

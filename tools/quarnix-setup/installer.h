@@ -13,8 +13,11 @@
 //  5. an empty WebSite.ini when there is none;
 //  6. EnableSentrel, UpdateInformation, NewInformation;
 //  7. the uninstall entry and the start-menu entries with their registry value.
-// The first failed step ends the run with its message; what was written stays. Running it
-// again leaves the same files and values, one entry per list.
+// Steps 1 to 3 ask first and check what they were given (the installation folder, the
+// password against the cipher, the names against Scripts/vdiradd's rule) before anything is
+// written, so such a refusal leaves registry and files untouched. From there on the first
+// failed step ends the run with its message and what was written stays. Running it again
+// leaves the same files and values, one entry per list.
 #pragma once
 
 #include <functional>

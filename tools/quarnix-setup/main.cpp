@@ -7,8 +7,9 @@
 #include <iostream>
 #include <string>
 
-#include "tools/quarnix-setup/installer.h"
 #include "platform/process/program_path.h"
+#include "platform/ui/view/display.h"
+#include "tools/quarnix-setup/installer.h"
 
 namespace {
 
@@ -45,10 +46,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const char* display = std::getenv("DISPLAY");
-  if (context.mode == SetupMode::kWizard && (display == nullptr || *display == '\0')) {
-    std::cerr << "quarnix-setup: the wizard needs a display; without one, install with "
-                 "--unattended FILE\n";
+  // A page without a display answers as if cancelled; say what is missing instead.
+  if (context.mode == SetupMode::kWizard && !quarnix::platform::ui::DisplayAvailable()) {
+    if (quarnix::platform::ui::DisplayNamed()) {
+      std::cerr << "quarnix-setup: the display \"" << std::getenv("DISPLAY")
+                << "\" does not answer; the wizard needs a display. Without one, install with "
+                   "--unattended FILE\n";
+    } else {
+      std::cerr << "quarnix-setup: the wizard needs a display; without one, install with "
+                   "--unattended FILE\n";
+    }
     return 1;
   }
   if (const std::string message = LoadSetupLibrary(

@@ -86,6 +86,30 @@ class QuarnixSetupTest : public ::testing::Test {
     }
     return all + registry;
   }
+  // Registry, installation folder (every path, with each file's content) and applications
+  // folder as one text: what a run that writes nothing leaves as it was.
+  std::string Everything() const {
+    std::string all;
+    for (const std::string& root : {install_, scratch_.Join("applications")}) {
+      if (!std::filesystem::exists(root)) continue;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        all += entry.path().string() + "\n";
+        if (entry.is_regular_file() && entry.file_size() < 65536) {
+          all += scratch_.ReadFile(entry.path().string().substr(scratch_.path().size() + 1));
+        }
+      }
+    }
+    std::string output;
+    int status = -1;
+    for (const char* root : {"HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT"}) {
+      std::filesystem::remove(scratch_.Join("root.reg"));
+      platform::RunProgram("\"" + install_ + "/bin/quarnix-reg\" export " + root + " \"" +
+                               scratch_.Join("root.reg") + "\"",
+                           &output, &status);
+      all += scratch_.ReadFile("root.reg");
+    }
+    return all;
+  }
   // A mail-service setting as stored: texts as they are, numbers in decimal.
   std::string Mail(std::string_view name) const {
     std::string text;
@@ -263,37 +287,45 @@ TEST_F(QuarnixSetupTest, WithoutAdministrationPagesAndWithThePasswordOnStandardI
   EXPECT_EQ(password, "typed pass");
 }
 
-TEST_F(QuarnixSetupTest, AFailedStepStopsWithItsMessageAndKeepsWhatWasWritten) {
+TEST_F(QuarnixSetupTest, ARefusedAnswerStopsTheRunBeforeAnythingIsWritten) {
   struct Case {
     const char* name;
     std::string answers;
     const char* message_part;
-    const char* installation_path;  // what the registry holds afterwards
   };
   scratch_.WriteFile("short", "abc");
+  scratch_.WriteFile("long", std::string(shared::kSecretMaxLength + 1, 'p') + "\n");
+  const std::string long_password = "[Setup]\nAdminPasswordFile=" + scratch_.Join("long") +
+                                    "\nApplicationsFolder=" + scratch_.Join("applications") +
+                                    "\nAdminPages=1\n";
   const Case cases[] = {
       {"ShortPassword",
        "[Setup]\nAdminPasswordFile=" + scratch_.Join("short") + "\n",
-       "Password's length must be greater or equal to 4 characters", "install"},
+       "Password's length must be greater or equal to 4 characters"},
+      {"PasswordOverTheCiphersLimit", long_password, shared::kSecretTooLongMessage},
       {"MissingPasswordFile", "[Setup]\nAdminPasswordFile=" + scratch_.Join("none") + "\n",
-       "does not exist", "install"},
+       "does not exist"},
       {"FolderNameWithSlash", AnswerText("AdminPages=1\nAdmin=a/b\n"),
-       "holds a character a name cannot have", "install"},
-      {"FolderNameWithBlank", AnswerText("AdminPages=1\nExamples=my examples\n"),
-       "holds a character a name cannot have", "install"},
-      {"UnknownKey", AnswerText("Colour=blue\n"), "Unknown key \"Colour\"", nullptr},
+       "\"a/b\" holds a character a name cannot have"},
+      {"FolderNameWithBlank", AnswerText("AdminPages=1\nAdmin=My Admin\n"),
+       "\"My Admin\" holds a character a name cannot have"},
+      {"ExamplesNameWithBlank", AnswerText("AdminPages=1\nExamples=my examples\n"),
+       "holds a character a name cannot have"},
+      {"OneNameForBoth", AnswerText("AdminPages=1\nAdmin=Site\nExamples=site\n"),
+       "two different virtual directory names"},
+      {"UnknownKey", AnswerText("Colour=blue\n"), "Unknown key \"Colour\""},
       {"MissingInstallation", AnswerText("InstallationPath=" + scratch_.Join("elsewhere") + "\n"),
-       "setup/Quarnix.so", nullptr},
+       "setup/Quarnix.so"},
   };
   for (const Case& c : cases) {
     const std::string file = scratch_.WriteFile(std::string(c.name) + ".ini", c.answers);
     std::remove(scratch_.Join("registry.db").c_str());
+    const std::string before = Everything();
     std::string output;
     EXPECT_EQ(Setup("--unattended \"" + file + "\"", &output), 1) << c.name;
     EXPECT_NE(output.find(c.message_part), std::string::npos) << c.name << ": " << output;
-    EXPECT_EQ(Vendor(shared::kInstallationPath),
-              c.installation_path != nullptr ? install_ : "(missing)")
-        << c.name;
+    EXPECT_EQ(Vendor(shared::kInstallationPath), "(missing)") << c.name;
+    EXPECT_EQ(Everything(), before) << c.name;
   }
 }
 
@@ -304,6 +336,13 @@ TEST_F(QuarnixSetupTest, TheWizardNeedsADisplay) {
   std::string output;
   EXPECT_EQ(Setup("", &output), 1);
   EXPECT_NE(output.find("--unattended FILE"), std::string::npos) << output;
+  // Named but not answering: no display either, and nothing written.
+  setenv("DISPLAY", ":99999", 1);
+  EXPECT_EQ(Setup("", &output), 1);
+  EXPECT_NE(output.find("the display \":99999\" does not answer"), std::string::npos) << output;
+  EXPECT_EQ(output.find("cancelled"), std::string::npos) << output;
+  EXPECT_EQ(Vendor(shared::kInstallationPath), "(missing)");
+  unsetenv("DISPLAY");
   EXPECT_EQ(Setup("--bogus", &output), 2);
   if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
 }

@@ -12,9 +12,42 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
   return error == std::errc() && at == end && *number >= low && *number <= high;
 }
 
+// The connection limits: option, range, and where the value goes.
+struct LimitOption {
+  const char* name;
+  long long low;
+  long long high;
+  const char* what;  // for the usage error: "--name needs WHAT"
+  std::size_t platform::ConnectionLimits::*bytes;
+  int platform::ConnectionLimits::*seconds;
+};
+
+constexpr LimitOption kLimitOptions[] = {
+    {"--max-connections", 1, 1000000, "a number from 1 to 1000000",
+     &platform::ConnectionLimits::max_connections, nullptr},
+    {"--max-header-line", 256, 1 << 20, "bytes from 256 to 1048576",
+     &platform::ConnectionLimits::max_header_line_bytes, nullptr},
+    {"--max-header-size", 256, 1 << 24, "bytes from 256 to 16777216",
+     &platform::ConnectionLimits::max_header_bytes, nullptr},
+    {"--max-headers", 1, 100000, "a number from 1 to 100000",
+     &platform::ConnectionLimits::max_header_count, nullptr},
+    {"--request-line-timeout", 1, 3600, "seconds from 1 to 3600", nullptr,
+     &platform::ConnectionLimits::request_line_timeout_seconds},
+    {"--header-timeout", 1, 3600, "seconds from 1 to 3600", nullptr,
+     &platform::ConnectionLimits::header_timeout_seconds},
+    {"--body-timeout", 1, 86400, "seconds from 1 to 86400", nullptr,
+     &platform::ConnectionLimits::body_timeout_seconds},
+    {"--send-timeout", 1, 86400, "seconds from 1 to 86400", nullptr,
+     &platform::ConnectionLimits::send_timeout_seconds},
+    {"--keep-alive-timeout", 1, 3600, "seconds from 1 to 3600", nullptr,
+     &platform::ConnectionLimits::keep_alive_timeout_seconds},
+};
+
 }  // namespace
 
-std::string ParseWebCommand(const std::vector<std::string>& arguments, WebCommand* command) {
+std::string ParseWebCommand(const std::vector<std::string>& arguments, WebCommand* command,
+                            FrontEnd front_end) {
+  const bool fastcgi = front_end == FrontEnd::kFastCgi;
   bool has_listen = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
@@ -27,24 +60,44 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
     }
     const std::string& value = arguments[++i];
     long long number = 0;
-    if (option == "--listen") {
+    const LimitOption* limit = nullptr;
+    for (const LimitOption& candidate : kLimitOptions) {
+      if (option == candidate.name) limit = &candidate;
+    }
+    if (limit != nullptr) {
+      if (!ParseNumber(value, limit->low, limit->high, &number)) {
+        return option + " needs " + limit->what;
+      }
+      platform::ConnectionLimits& limits = command->listener.limits;
+      if (limit->bytes != nullptr) limits.*(limit->bytes) = static_cast<std::size_t>(number);
+      if (limit->seconds != nullptr) limits.*(limit->seconds) = static_cast<int>(number);
+    } else if (option == "--listen") {
+      has_listen = true;
+      if (fastcgi && !value.empty() && value[0] == '/') {
+        command->listener.address = value;
+        command->listener.port = 0;
+        continue;
+      }
       const std::size_t colon = value.rfind(':');
       if (colon == std::string::npos || colon == 0 ||
           !ParseNumber(value.substr(colon + 1), 0, 65535, &number)) {
-        return "--listen needs ADDRESS:PORT, not " + value;
+        return fastcgi ? "--listen needs the path of a socket or ADDRESS:PORT, not " + value
+                       : "--listen needs ADDRESS:PORT, not " + value;
       }
       command->listener.address = value.substr(0, colon);
       command->listener.port = static_cast<int>(number);
-      has_listen = true;
+    } else if (option == "--socket-group" && fastcgi) {
+      if (value.empty()) return "--socket-group needs a group name";
+      command->listener.socket_group = value;
     } else if (option == "--installation") {
       if (value.empty()) return "--installation needs a folder";
       command->server.installation_folder = value;
     } else if (option == "--workers") {
       if (!ParseNumber(value, 1, 1024, &number)) return "--workers needs a number from 1 to 1024";
-      command->listener.workers = static_cast<int>(number);
+      command->listener.limits.workers = static_cast<int>(number);
     } else if (option == "--max-body") {
       if (!ParseNumber(value, 0, 1LL << 40, &number)) return "--max-body needs a number of bytes";
-      command->listener.max_body_bytes = command->server.max_body_bytes =
+      command->listener.limits.max_body_bytes = command->server.max_body_bytes =
           static_cast<std::size_t>(number);
     } else if (option == "--session-timeout") {
       if (!ParseNumber(value, 1, 1440, &number)) {
@@ -56,6 +109,46 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
         return "--max-sessions needs a number from 1 to 100000000";
       }
       command->server.max_sessions = static_cast<std::size_t>(number);
+    } else if (option == "--max-input-fields") {
+      if (!ParseNumber(value, 1, 1000000, &number)) {
+        return "--max-input-fields needs a number from 1 to 1000000";
+      }
+      command->server.input_limits.max_input_fields = static_cast<std::size_t>(number);
+    } else if (option == "--max-cookie-bytes") {
+      if (!ParseNumber(value, 1, 1 << 20, &number)) {
+        return "--max-cookie-bytes needs a number of bytes from 1 to 1048576";
+      }
+      command->server.input_limits.max_cookie_bytes = static_cast<std::size_t>(number);
+    } else if (option == "--max-cookies") {
+      if (!ParseNumber(value, 1, 100000, &number)) {
+        return "--max-cookies needs a number from 1 to 100000";
+      }
+      command->server.input_limits.max_cookies = static_cast<std::size_t>(number);
+    } else if (option == "--session-share") {
+      if (!ParseNumber(value, 1, 100, &number)) {
+        return "--session-share needs a percentage from 1 to 100";
+      }
+      command->server.session_share_percent = static_cast<int>(number);
+    } else if (option == "--max-script-time") {
+      if (!ParseNumber(value, 1, 86400, &number)) {
+        return "--max-script-time needs seconds from 1 to 86400";
+      }
+      command->server.script_time_ceiling = std::chrono::seconds(number);
+    } else if (option == "--script-memory") {
+      if (!ParseNumber(value, 4, 65536, &number)) {
+        return "--script-memory needs MiB from 4 to 65536";
+      }
+      command->server.script_heap_bytes = static_cast<std::size_t>(number) << 20;
+    } else if (option == "--max-response") {
+      if (!ParseNumber(value, 1024, 1LL << 40, &number)) {
+        return "--max-response needs a number of bytes from 1024";
+      }
+      command->server.max_response_bytes = static_cast<std::size_t>(number);
+    } else if (option == "--stop-grace") {
+      if (!ParseNumber(value, 1, 3600, &number)) {
+        return "--stop-grace needs seconds from 1 to 3600";
+      }
+      command->stop_grace = std::chrono::seconds(number);
     } else if (option == "--user") {
       if (value.empty()) return "--user needs a user name";
       command->user = value;
@@ -63,7 +156,11 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
       return "unknown option " + option;
     }
   }
-  if (!has_listen) return "--listen ADDRESS:PORT is missing";
+  if (!has_listen) {
+    if (!fastcgi) return "--listen ADDRESS:PORT is missing";
+    command->listener.address = kDefaultFastCgiSocket;
+    command->listener.port = 0;
+  }
   return "";
 }
 

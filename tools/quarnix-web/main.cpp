@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "quarnix-web: serving " << command.server.installation_folder << " on http://"
             << command.listener.address << ":" << listener.port() << "/" << std::endl;
-  listener.RunUntilSignalled();
+  listener.RunUntilSignalled([&command] { script_host::StopAllPages(command.stop_grace); });
   script_host::AwaitComponentsBeforeExit();
   return 0;
 }

@@ -1,17 +1,24 @@
 // quarnix-web as installed, over real HTTP on 127.0.0.1: routing by host and virtual
 // directory, sessions, forms, cookies, static files, errors, bad input, many clients at once
-// with a runaway page among them, 200 clients' sessions kept apart, and giving up root.
+// with a runaway page among them, 200 clients' sessions kept apart, attacker pages held to
+// their limits while another site is served, a stop while pages loop, and giving up root.
 #include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "page_server/testing/front_end_checks.h"
 #include "platform/testing/installed_suite.h"
 #include "platform/testing/program_run.h"
+#include "platform/testing/raw_connection.h"
+#include "platform/testing/slow_clients.h"
 #include "platform/testing/server_process.h"
 #include "platform/testing/temp_folder.h"
 
@@ -28,6 +35,7 @@ class QuarnixWebTest : public ::testing::Test {
     // The server reads the sites as the unprivileged user it becomes.
     chmod(folder_.path().c_str(), 0755);
     page_server::testing::WriteSites(folder_);
+    page_server::testing::WriteAttackerPages(folder_);
     folder_.WriteFile("www/logo.png", std::string("\x89PNG\r\n\x1a\n\0\1", 10));
     folder_.WriteFile("www/form.asp",
                       "<% Response.Cookies('seen').Item = Request.Form('name');"
@@ -72,9 +80,41 @@ TEST_F(QuarnixWebTest, ServesSitesPagesSessionsFormsAndFiles) {
   EXPECT_NE(folder_.ReadFile("server.log").find("fail.asp:1: Error: inside"), std::string::npos);
 }
 
+TEST_F(QuarnixWebTest, NoPageForgesAHeaderOrALogLine) {
+  const auto server = Start();
+  page_server::testing::ExpectHeadersAndLogLinesCannotBeForged(server->port(), folder_,
+                                                               "server.log");
+}
+
 TEST_F(QuarnixWebTest, BadInputGetsAClearStatusAndNothingOutsideTheSite) {
   const auto server = Start();
   page_server::testing::ExpectBadRequestsRefused(server->port(), false);
+}
+
+TEST_F(QuarnixWebTest, InputOverItsLimitsIsRefused) {
+  const auto server = Start();
+  page_server::testing::ExpectInputLimitsHeld(server->port(), false);
+}
+
+// Url-encoded forms are taken up to --max-body, not cut at a smaller size of their own.
+TEST_F(QuarnixWebTest, TakesFormsUpToTheBodyLimit) {
+  const auto server = Start({"--max-body", "65536"});
+  std::string form = "a=" + std::string(30000, 'x');
+  for (int i = 0; i < 999; ++i) form += "&f" + std::to_string(i) + "=" + std::to_string(i);
+  httplib::Client client("127.0.0.1", server->port());
+  const auto taken = client.Post("/fields.asp", form, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->status, 200);
+  EXPECT_EQ(taken->body, "0|1000|0");
+  const auto too_large =
+      client.Post("/fields.asp", std::string(65537, 'a'), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(too_large);
+  EXPECT_EQ(too_large->status, 413);
+}
+
+TEST_F(QuarnixWebTest, NothingOfOneSiteReachesAnother) {
+  const auto server = Start();
+  page_server::testing::ExpectSitesKeptApart(folder_, server->port());
 }
 
 TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
@@ -83,10 +123,220 @@ TEST_F(QuarnixWebTest, FiftyClientsAtOnceWithARunawayPage) {
   EXPECT_EQ(server->Stop(), 0);
 }
 
+TEST_F(QuarnixWebTest, AttackerPagesMeetTheirLimitsWhileAnotherSiteIsServed) {
+  const auto server = Start(page_server::testing::AttackLimitOptions());
+  page_server::testing::ExpectAttackersEndWhileAnotherSiteIsServed(server->port(),
+                                                                  folder_.Join("server.log"));
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+TEST_F(QuarnixWebTest, StopsWhilePagesLoop) {
+  const auto server = Start({"--stop-grace", "5"});
+  page_server::testing::ExpectStopsWhilePagesLoop(server->port(), *server);
+}
+
 TEST_F(QuarnixWebTest, TwoHundredClientsAtOnceKeepTheirSessionsApart) {
   const auto server = Start();
   EXPECT_EQ(page_server::testing::ClientsKeepingTheirOwnSessions(server->port(), 200), 200);
   EXPECT_EQ(server->Stop(), 0);
+}
+
+// Connections that send a request a header line at a time, one line a second: they hold
+// connections only, and a normal client beside 200 of them is answered. (A server whose
+// workers each wait on one connection answers nobody while they last.) SIGTERM still stops
+// the server at once.
+TEST_F(QuarnixWebTest, TwoHundredSlowClientsLeaveOthersServed) {
+  const auto server = Start();
+  EXPECT_EQ(testing::BodyBesideTricklingClients(server->port(), 200, "/hello.asp"), "hello");
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+// Each part of a request has a deadline for the whole of it: trickling a byte now and then
+// does not keep a connection open, and a started request is told 408.
+TEST_F(QuarnixWebTest, SlowRequestsEndAtTheirDeadlines) {
+  const auto server = Start({"--request-line-timeout", "1", "--header-timeout", "2",
+                             "--body-timeout", "2", "--keep-alive-timeout", "1"});
+  const struct {
+    const char* name;
+    std::string start;
+    const char* trickle;   // sent every 300 ms, or nullptr
+    const char* answer;    // how the last answer starts ("" for none)
+  } cases[] = {
+      {"silent", "", nullptr, ""},
+      {"request line", "G", "E", "HTTP/1.1 408"},
+      {"headers", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n", "X-A: 1\r\n", "HTTP/1.1 408"},
+      {"body",
+       "POST /hello.asp HTTP/1.1\r\nHost: a\r\nContent-Length: 1000\r\n"
+       "Content-Type: application/x-www-form-urlencoded\r\n\r\n",
+       "a", "HTTP/1.1 408"},
+      {"kept open after an answer", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n\r\n", nullptr,
+       "HTTP/1.1 200"},
+  };
+  std::vector<std::thread> clients;
+  for (const auto& c : cases) {
+    clients.emplace_back([&c, &server] {
+      SCOPED_TRACE(c.name);
+      testing::RawConnection connection(server->port());
+      ASSERT_TRUE(connection.connected());
+      connection.Send(c.start);
+      std::string answer;
+      bool closed = false;
+      // Well past every deadline, however slowly the machine runs.
+      for (int round = 0; round < 100 && !closed; ++round) {
+        if (c.trickle != nullptr) connection.Send(c.trickle);
+        answer += connection.Read(300, &closed);
+      }
+      EXPECT_TRUE(closed);
+      EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer.substr(0, 200);
+    });
+  }
+  for (std::thread& client : clients) client.join();
+}
+
+// Heads over a limit are refused while they arrive: the answer comes long before a client
+// sending far more has sent it all, so the server never holds more than the limit.
+TEST_F(QuarnixWebTest, OversizedHeadsAreRefusedEarly) {
+  const auto server = Start();
+  std::string many_headers;
+  for (int i = 0; i < 101; ++i) many_headers += "X-H" + std::to_string(i) + ": 1\r\n";
+  std::string large_headers;
+  for (int i = 0; i < 5; ++i) large_headers += "X-L" + std::to_string(i) + ": " + std::string(7000, 'a') + "\r\n";
+  const std::string endless_line = "X-Endless: " + std::string(64 * 1024, 'e');
+  std::string endless_headers;
+  for (int i = 0; i < 4096; ++i) endless_headers += "X-E: 1234567890\r\n";
+  const struct {
+    const char* name;
+    std::string head;
+    std::string repeated;  // sent again and again after the head, up to 64 MiB
+    const char* status;
+  } cases[] = {
+      {"101 headers", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n" + many_headers + "\r\n", "",
+       "HTTP/1.1 431"},
+      {"headers over 32 KiB", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n" + large_headers + "\r\n",
+       "", "HTTP/1.1 431"},
+      {"request line over 8 KiB", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", "",
+       "HTTP/1.1 414"},
+      {"endless header lines", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n", endless_headers,
+       "HTTP/1.1 431"},
+      {"endless header line", "GET /hello.asp HTTP/1.1\r\nHost: a\r\n", endless_line,
+       "HTTP/1.1 431"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RawConnection connection(server->port());
+    ASSERT_TRUE(connection.connected());
+    std::size_t sent = c.head.size();
+    std::string answer;
+    bool open = connection.Send(c.head);
+    while (open && !c.repeated.empty() && sent < (64u << 20) && answer.empty()) {
+      open = connection.Send(c.repeated);
+      sent += c.repeated.size();
+      answer = connection.Read(0);
+    }
+    answer += connection.Read(10000);
+    EXPECT_EQ(answer.rfind(c.status, 0), 0u) << answer.substr(0, 200);
+    if (!c.repeated.empty()) EXPECT_LT(sent, 16u << 20);  // the rest was never wanted
+  }
+  // The server is none the worse for it.
+  httplib::Client client("127.0.0.1", server->port());
+  const auto hello = client.Get("/hello.asp");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->body, "hello");
+}
+
+// Requests sent at once on one connection are answered one by one, in the order sent.
+TEST_F(QuarnixWebTest, PipelinedRequestsAreAnsweredInOrder) {
+  const auto server = Start();
+  const std::vector<testing::PlainAnswer> answers = testing::PipelinedAnswers(
+      server->port(),
+      "GET /hello.asp HTTP/1.1\r\nHost: a\r\n\r\n"
+      "GET /missing.asp HTTP/1.1\r\nHost: a\r\n\r\n"
+      "POST /form.asp HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 6\r\n\r\nname=x"
+      "GET /style.css HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0].status_line, "HTTP/1.1 200 OK");
+  EXPECT_EQ(answers[0].body, "hello");
+  EXPECT_EQ(answers[1].status_line.substr(0, 12), "HTTP/1.1 404");
+  EXPECT_EQ(answers[2].body, "x|");
+  EXPECT_EQ(answers[3].body, "p{}");
+}
+
+// Past --max-connections a new connection is closed at once; once the others go, the next
+// client is served.
+TEST_F(QuarnixWebTest, MaxConnectionsBoundsOpenConnections) {
+  const auto server = Start({"--max-connections", "5"});
+  {
+    std::vector<std::unique_ptr<testing::RawConnection>> held;
+    for (int i = 0; i < 5; ++i) {
+      held.push_back(std::make_unique<testing::RawConnection>(server->port()));
+      held.back()->Send("GET /hello.asp HTTP/1.1\r\n");
+    }
+    // Connections are accepted in the order they came: the sixth is the one turned away.
+    testing::RawConnection one_more(server->port());
+    EXPECT_TRUE(one_more.ClosedWithin(30000));
+  }
+  // The server learns of the closed ones as it reads them: a client may be turned away until
+  // then, so it tries again for a while.
+  httplib::Client client("127.0.0.1", server->port());
+  httplib::Result hello = client.Get("/hello.asp");
+  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    hello = client.Get("/hello.asp");
+  }
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->body, "hello");
+}
+
+// Connections never take the descriptors pages need: under a limit of 600 descriptors the
+// server keeps 256 for pages and turns away connections beyond the rest, whatever
+// --max-connections asks; the pages still run.
+TEST_F(QuarnixWebTest, ConnectionsLeavePagesTheirDescriptors) {
+  ServerProcess server({"/bin/sh", "-c", "ulimit -n 600 && exec \"$0\" \"$@\"",
+                        InstalledPath("bin/quarnix-web"), "--listen", "127.0.0.1:0",
+                        "--installation", folder_.Join("install"), "--max-connections", "1000",
+                        "--request-line-timeout", "120"},
+                       std::vector<std::string>{}, folder_.Join("server.log"));
+  std::vector<std::unique_ptr<testing::RawConnection>> held;
+  for (int i = 0; i < 400; ++i) {
+    held.push_back(std::make_unique<testing::RawConnection>(server.port()));
+    held.back()->Send("G");
+  }
+  // Accepted in the order they came: the last ones are those beyond 600 - 256, turned away
+  // long before their deadline.
+  EXPECT_TRUE(held.back()->ClosedWithin(30000));
+  held.clear();
+  httplib::Client client("127.0.0.1", server.port());
+  httplib::Result hello = client.Get("/hello.asp");
+  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    hello = client.Get("/hello.asp");
+  }
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->body, "hello");
+}
+
+// An answer has --send-timeout seconds to be taken: a client reading it slowly is cut off
+// before it has all of it, holding neither a worker nor the connection.
+TEST_F(QuarnixWebTest, SlowReadersAreCutOffAtTheSendTimeout) {
+  constexpr std::size_t kLarge = 32 << 20;
+  folder_.WriteFile("www/large.css", std::string(kLarge, 'x'));
+  const auto server = Start({"--send-timeout", "2"});
+  testing::RawConnection reader(server->port());
+  reader.Send("GET /large.css HTTP/1.1\r\nHost: a\r\n\r\n");
+  std::size_t received = 0;
+  bool closed = false;
+  // At most 64 KiB every 50 ms: the whole answer would take far longer than the deadline.
+  for (int round = 0; round < 1200 && !closed; ++round) {
+    received += reader.Read(50, &closed, 64 * 1024).size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_LT(received, kLarge);
+  httplib::Client client("127.0.0.1", server->port());
+  const auto hello = client.Get("/hello.asp");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->body, "hello");
 }
 
 TEST_F(QuarnixWebTest, MaxSessionsCapsNewVisitors) {
@@ -118,6 +368,19 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
 TEST_F(QuarnixWebTest, UsageErrors) {
   for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
                                 "--listen 127.0.0.1:0 --max-sessions 0",
+                                "--listen 127.0.0.1:0 --max-input-fields 0",
+                                "--listen 127.0.0.1:0 --max-cookie-bytes x",
+                                "--listen 127.0.0.1:0 --max-cookies -1",
+                                "--listen 127.0.0.1:0 --session-share 0",
+                                "--listen 127.0.0.1:0 --session-share 101",
+                                "--listen 127.0.0.1:0 --header-timeout 0",
+                                "--listen 127.0.0.1:0 --max-header-size 10",
+                                "--listen 127.0.0.1:0 --max-connections x",
+                                "--listen /run/x.sock",
+                                "--listen 127.0.0.1:0 --max-script-time 0",
+                                "--listen 127.0.0.1:0 --script-memory 2",
+                                "--listen 127.0.0.1:0 --max-response 10",
+                                "--listen 127.0.0.1:0 --stop-grace 0",
                                 "--listen 127.0.0.1:0 --bogus 1"}) {
     SCOPED_TRACE(arguments);
     const testing::ProgramOutcome outcome = testing::RunProgram(
@@ -133,8 +396,15 @@ TEST_F(QuarnixWebTest, HelpShowsTheUsage) {
       folder_, testing::ShellQuote(InstalledPath("bin/quarnix-web")) + " --listen 127.0.0.1:0 --help");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_NE(outcome.out.find("usage: quarnix-web"), std::string::npos);
-  EXPECT_NE(outcome.out.find("at most N sessions live at\nonce (default 50000)"), std::string::npos)
-      << outcome.out;
+  for (const char* shown :
+       {"at most N sessions live at\nonce (default 50000)", "(--max-input-fields,\ndefault 1000;",
+        "--max-cookie-bytes, default 8192", "--max-cookies, default 180; more: 431",
+        "--max-connections N         open connections at once (default 1024)",
+        "--max-headers N             header lines, else 431 (default 100)", "--header-timeout S",
+        "--body-timeout S", "--request-line-timeout S", "--send-timeout S",
+        "--keep-alive-timeout S", "--max-header-line", "--max-header-size BYTES"}) {
+    EXPECT_NE(outcome.out.find(shown), std::string::npos) << shown;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/process/program_path.h"
 #include "shared/ini_store.h"
 #include "shared/system_helpers.h"
+#include "shared/virtual_directory_name.h"
 
 namespace quarnix::tools {
 namespace {
@@ -24,23 +25,11 @@ std::string CheckFolder(std::string_view installation_folder) {
 
 }  // namespace
 
-std::string CheckVirtualDirectoryName(std::string_view name) {
-  if (name.empty()) return "A virtual directory needs a name.";
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == ' ' || c == '\t' || c == '=' || c == '[' || c == ']' || byte < 0x20 ||
-        byte == 0x7F) {
-      return "The virtual directory name \"" + std::string(name) +
-             "\" holds a character a name cannot have (\"/\", a blank, \"=\", \"[\", \"]\" or a "
-             "control character).";
-    }
-  }
-  return "";
-}
-
 std::string AddVirtualDirectory(std::string_view installation_folder, std::string_view name,
                                 std::string_view folder) {
-  if (std::string message = CheckVirtualDirectoryName(name); !message.empty()) return message;
+  if (std::string message = shared::CheckVirtualDirectoryName(name); !message.empty()) {
+    return message;
+  }
   if (folder.empty() || folder.front() != '/') {
     return "The folder of a virtual directory must be an absolute path: \"" +
            std::string(folder) + "\".";
@@ -50,7 +39,9 @@ std::string AddVirtualDirectory(std::string_view installation_folder, std::strin
 }
 
 std::string RemoveVirtualDirectory(std::string_view installation_folder, std::string_view name) {
-  if (std::string message = CheckVirtualDirectoryName(name); !message.empty()) return message;
+  if (std::string message = shared::CheckVirtualDirectoryName(name); !message.empty()) {
+    return message;
+  }
   if (std::string message = CheckFolder(installation_folder); !message.empty()) return message;
   const std::string file = WebServerIni(installation_folder);
   if (!shared::SystemHelpers::FileExists(file)) return "";

@@ -8,11 +8,8 @@
 
 namespace quarnix::tools {
 
-// "" when NAME can name a virtual directory (not empty, no "/", blank, "=", "[", "]" or
-// control character), else the message saying why not.
-std::string CheckVirtualDirectoryName(std::string_view name);
-
-// Adds or replaces NAME=FOLDER; FOLDER must be an absolute path. "" or the message.
+// Adds or replaces NAME=FOLDER; NAME as shared::CheckVirtualDirectoryName accepts it, FOLDER
+// an absolute path. "" or the message.
 std::string AddVirtualDirectory(std::string_view installation_folder, std::string_view name,
                                 std::string_view folder);
 // Removes NAME; a name not listed is removed already. "" or the message.

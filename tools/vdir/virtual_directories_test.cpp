@@ -7,19 +7,6 @@
 namespace quarnix::tools {
 namespace {
 
-TEST(CheckVirtualDirectoryName, RefusesWhatWouldBreakTheLineOrTheUrl) {
-  struct Case {
-    const char* name;
-    bool accepted;
-  };
-  const Case cases[] = {{"QuarnixAdmin", true}, {"Quarnix-Examples_2", true}, {"", false},
-                        {"a/b", false},         {"with blank", false},      {"a=b", false},
-                        {"[x]", false},         {"tab\tname", false},       {"line\nbreak", false}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(CheckVirtualDirectoryName(c.name).empty(), c.accepted) << c.name;
-  }
-}
-
 TEST(VirtualDirectories, AddReplaceAndRemoveOneLineEach) {
   testing::TempFolder folder;
   ASSERT_EQ(AddVirtualDirectory(folder.path(), "QuarnixAdmin", "/srv/quarnix/Admin"), "");

@@ -1,8 +1,10 @@
 <%@ Language="JScript" %><!-- #include file="common.inc" --><%
 // Deletes one entry from an archive (by default todo.txt from sample.zip beside this page),
-// then lists what is left by index. Query: zipfile=PATH&entry=NAME.
+// then lists what is left by index. Query: zipfile=NAME&entry=ENTRY (an archive beside this
+// page and one of its entries).
+var archive = LocalPath("zipfile", "sample.zip", ".zip");
 var zip = Server.CreateObject("QelZIP.ZIP");
-zip.ZipFile = Param("zipfile", Server.MapPath("sample.zip"));
+zip.ZipFile = archive;
 zip.Add(Param("entry", "todo.txt"));
 zip.Delete();
 %><pre>

@@ -1,8 +1,9 @@
 <%@ Language="JScript" %><!-- #include file="common.inc" --><%
 // Lists an archive (by default sample.zip beside this page) by walking the returned
-// collection with an Enumerator. Query: zipfile=PATH.
+// collection with an Enumerator. Query: zipfile=NAME (an archive beside this page).
+var archive = LocalPath("zipfile", "sample.zip", ".zip");
 var zip = Server.CreateObject("QelZIP.ZIP");
-zip.ZipFile = Param("zipfile", Server.MapPath("sample.zip"));
+zip.ZipFile = archive;
 var entries = zip.List();
 %><pre>
 <%

@@ -1,8 +1,8 @@
 <%@ Language="JScript" %><!-- #include file="common.inc" --><%
 // Zips a folder (by default the sample folder beside this page) into an archive.
-// Query: folder=PATH&zipfile=PATH (physical paths).
-var archive = Param("zipfile", Server.MapPath("sample.zip"));
-var folder = Param("folder", Server.MapPath("sample"));
+// Query: folder=NAME&zipfile=NAME (a folder and an archive beside this page).
+var archive = LocalPath("zipfile", "sample.zip", ".zip");
+var folder = LocalPath("folder", "sample");
 var zip = Server.CreateObject("QelZIP.ZIP");
 zip.ZipFile = archive;
 zip.CreateNew = 1;   // replace an archive that is already there

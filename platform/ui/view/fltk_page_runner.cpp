@@ -1,24 +1,11 @@
 #include "platform/ui/view/fltk_page_runner.h"
 
 #include <FL/Fl.H>
-#include <X11/Xlib.h>
-
-#include <cstdlib>
 
 #include "platform/ui/view/page_window.h"
 #include "platform/ui/view/progress_window.h"
 
 namespace quarnix::platform::ui {
-
-bool DisplayAvailable() {
-  const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') return false;
-  // FLTK ends the program when it cannot open its display; ask Xlib first.
-  Display* display = XOpenDisplay(name);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
-}
 
 FltkPageRunner::FltkPageRunner() = default;
 

@@ -10,14 +10,11 @@
 #include <memory>
 
 #include "platform/ui/page_runner.h"
+#include "platform/ui/view/display.h"
 
 namespace quarnix::platform::ui {
 
 class PageWindow;
-
-// Whether a display can be opened ($DISPLAY set and answering). Without one, pages can only
-// be run by a ScriptedPageRunner.
-bool DisplayAvailable();
 
 class FltkPageRunner : public PageRunner {
  public:

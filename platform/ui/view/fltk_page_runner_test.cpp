@@ -3,16 +3,12 @@
 // through a nested modal page and a progress window of 9,996 steps.
 #include "platform/ui/view/fltk_page_runner.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "platform/testing/virtual_display.h"
 #include "platform/ui/banner.h"
 
 // fontconfig keeps its caches for the life of the process on purpose (scripts/lsan.supp).
@@ -21,42 +17,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace quarnix::platform::ui {
 namespace {
 
-class Xvfb {
- public:
-  Xvfb() {
-    int ends[2];
-    if (::pipe(ends) != 0) return;
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    // Xvfb writes the display number it chose to its standard output once it answers.
-    ::posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24",
-                          "-nolisten", "tcp", nullptr};
-    if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
-      pid_ = -1;
-    }
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[1]);
-    char number[16] = {};
-    const ssize_t got = pid_ > 0 ? ::read(ends[0], number, sizeof number - 1) : -1;
-    ::close(ends[0]);
-    std::string digits(number, got > 0 ? static_cast<size_t>(got) : 0);
-    while (!digits.empty() && (digits.back() < '0' || digits.back() > '9')) digits.pop_back();
-    if (!digits.empty()) display_ = ":" + digits;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 Bitmap Resources(ResourceKind kind, int id) {
   return kind == ResourceKind::kBitmap && id == 1 ? RenderBanner("Test") : Bitmap{};
@@ -123,7 +83,7 @@ class OuterPage : public Page {
 };
 
 TEST(FltkPageRunner, RunsNestedPagesAndAProgressWindowOnADisplay) {
-  Xvfb server;
+  quarnix::testing::VirtualDisplay server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const char* old = getenv("DISPLAY");
   const std::string saved = old != nullptr ? old : "";

@@ -6,19 +6,22 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
-#include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Secret_Input.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <string>
+#include <string_view>
 
 #include "platform/ui/view/link_widget.h"
 #include "platform/ui/view/message_box.h"
 #include "platform/ui/view/paint_banner.h"
+#include "platform/ui/view/text_fit.h"
 
 namespace quarnix::platform::ui {
 namespace {
@@ -61,7 +64,7 @@ Fl_Color ToFlColour(std::uint32_t rgb) {
 
 bool IsInput(ControlKind kind) {
   return kind == ControlKind::kEdit || kind == ControlKind::kPasswordEdit ||
-         kind == ControlKind::kReadOnlyEdit || kind == ControlKind::kHintBox;
+         kind == ControlKind::kReadOnlyEdit;
 }
 
 bool HasLabel(ControlKind kind) {
@@ -69,15 +72,42 @@ bool HasLabel(ControlKind kind) {
          kind != ControlKind::kIcon && kind != ControlKind::kEtchedRule;
 }
 
-void SetLabel(Fl_Widget* widget, const std::string& text) {
-  // "@" would start one of FLTK's symbols; "@@" shows it as it is. A static's "\r\n" is one
-  // line break.
+// "@" would start one of FLTK's symbols; "@@" shows it as it is. A static's "\r\n" is one
+// line break.
+std::string LabelText(std::string_view text) {
   std::string label;
   for (char c : text) {
     if (c == '@') label += '@';
     if (c != '\r') label += c;
   }
-  widget->copy_label(label.c_str());
+  return label;
+}
+
+void SetLabel(Fl_Widget* widget, const std::string& text) {
+  widget->copy_label(LabelText(text).c_str());
+}
+
+// Where a control that shows its text as a label draws it, in pixels. FLTK insets a
+// left-aligned label by 3 pixels on each side of its widget.
+struct LabelArea {
+  DialogRect widget;  // the widget's own box
+  DialogRect text;    // where its text goes
+  bool wraps;         // the text wraps within the width; else it stays on one line
+};
+
+LabelArea LabelAreaOf(const ControlSpec& control) {
+  const DialogRect r = ToPixels(control.rect);
+  if (control.kind == ControlKind::kHintBox) {
+    // A disabled, read-only edit box without a border: its text uses the whole box, so two
+    // lines fill one 16 dialog units high, as on Windows.
+    return {r, {r.x + 3, r.y, r.width - 6, r.height}, true};
+  }
+  // A static's text starts at its left edge and may use its whole width, and 6 pixels more:
+  // the condensed font is still a little wider than the one the templates were measured with
+  // (the longest line of the setup pages needs 4 of them). A static one line high keeps its
+  // text on that line; a taller one wraps its words.
+  const DialogRect widget{r.x - 3, r.y, r.width + 12, r.height};
+  return {widget, {r.x, r.y, r.width + 6, r.height}, control.rect.height > 10};
 }
 
 }  // namespace
@@ -116,16 +146,13 @@ Fl_Widget* PageWindow::Build(const ControlSpec& control) {
   const DialogRect r = ToPixels(control.rect);
   Fl_Widget* widget = nullptr;
   switch (control.kind) {
-    case ControlKind::kStatic: {
-      // FLTK insets a left-aligned label by 3 pixels on each side; a static's text starts at
-      // its left edge and may use its whole width, and 3 pixels more: the condensed font is
-      // still a little wider than the one the templates were measured with.
-      auto* box = new Fl_Box(r.x - 3, r.y, r.width + 9, r.height);
-      // A static one line high keeps its text on that line even where the font is wider than
-      // the template allowed for; a taller one wraps its words within its box.
-      const bool one_line = control.rect.height <= 10;
+    case ControlKind::kStatic:
+    case ControlKind::kHintBox: {
+      const LabelArea area = LabelAreaOf(control);
+      auto* box = new Fl_Box(area.widget.x, area.widget.y, area.widget.width, area.widget.height);
+      if (control.kind == ControlKind::kHintBox) box->box(FL_FLAT_BOX);
       box->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE |
-                 (one_line ? 0 : FL_ALIGN_WRAP | FL_ALIGN_CLIP));
+                 (area.wraps ? FL_ALIGN_WRAP | FL_ALIGN_CLIP : 0));
       widget = box;
       break;
     }
@@ -144,12 +171,6 @@ Fl_Widget* PageWindow::Build(const ControlSpec& control) {
     case ControlKind::kReadOnlyEdit:
       widget = new Fl_Output(r.x, r.y, r.width, r.height);
       break;
-    case ControlKind::kHintBox: {
-      auto* output = new Fl_Multiline_Output(r.x, r.y, r.width, r.height);
-      output->wrap(1);
-      widget = output;
-      break;
-    }
     case ControlKind::kComboBox: {
       // The template's height includes the dropped-down list; the closed box is one edit line
       // (12 dialog units).
@@ -304,6 +325,19 @@ void PageWindow::Sync() {
     }
   }
   if (page_.closed()) window_->hide();
+}
+
+bool TextFitsControl(const ControlSpec& control, std::string_view text) {
+  if (control.kind != ControlKind::kStatic && control.kind != ControlKind::kHintBox) return true;
+  fl_open_display();
+  Fl::set_font(kDialogFont, " DejaVu Sans Condensed");
+  fl_font(kDialogFont, kFontSize);
+  const LabelArea area = LabelAreaOf(control);
+  // As the label is drawn: wrapped at the text's width, or on one line.
+  int width = area.wraps ? area.text.width : 0;
+  int height = 0;
+  fl_measure(LabelText(text).c_str(), width, height);
+  return width <= area.text.width && height <= area.text.height;
 }
 
 }  // namespace quarnix::platform::ui

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/web_input.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/view/fltk_page_runner.h"
 #include "platform/ui/view/folder_browser.h"
@@ -22,16 +23,6 @@ namespace {
 
 using namespace quarnix;
 
-std::string Hex(std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char byte : bytes) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-  }
-  return hex;
-}
-
 void PrintSetting(std::string_view name) {
   platform::RegistryValue value;
   if (platform::RegistryQueryValue(shared::kVendorRoot, shared::kVendorKey, name, &value) != 0) {
@@ -43,7 +34,7 @@ void PrintSetting(std::string_view name) {
   if (value.type == 4 && platform::DwordOfData(value.data, &number)) {
     shown = std::to_string(number);
   } else if (value.type == 3) {
-    shown = Hex(value.data);
+    shown = platform::HexText(value.data);
   } else {
     shown = platform::TextOfStringData(value.data);
   }
