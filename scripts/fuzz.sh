@@ -5,8 +5,9 @@
 #          scripts/fuzz.sh list               the targets' names
 #          scripts/fuzz.sh build TARGET...    only build them (the clang build in build-fuzz)
 # A target is a fuzz/NAME.cpp beside what it fuzzes, in any module; cmake/QuarnixFuzz.cmake
-# builds it. Its seeds come from seeds_NAME in scripts/fuzz_seeds.sh when there is one, its
-# dictionary from fuzz/NAME.dict beside it when there is one. The corpus grows in
+# builds it. Its seeds are the files in a seeds/ folder beside it and what seeds_NAME in
+# scripts/fuzz_seeds.sh writes, when there are such; its dictionary is fuzz/NAME.dict beside
+# it when there is one. The corpus grows in
 # build-fuzz/corpus/NAME and is kept between runs, so a long run continues where the last one
 # stopped. A finding (crash, sanitizer report, leak, time-out, memory over the limit) is left
 # in build-fuzz/findings/NAME/ and fails the run; with "all" the other targets still run.
@@ -51,6 +52,10 @@ fuzz() {
   local findings=$build/findings/$target
   rm -rf "$seeds"
   mkdir -p "$seeds" "$corpus" "$findings"
+  local committed
+  for committed in "$(dirname "$source")"/seeds/*; do
+    [ -f "$committed" ] && cp "$committed" "$seeds/"
+  done
   if declare -F "seeds_$target" >/dev/null; then "seeds_$target" "$seeds"; fi
   local options=(-max_total_time="$seconds" -max_len="$(max_len_of "$target")"
                  -rss_limit_mb=1024 -timeout=60 -artifact_prefix="$findings/"
