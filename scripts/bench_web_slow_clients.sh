@@ -3,7 +3,8 @@
 # page while SLOW connections trickle their requests (scripts/slow_clients.py: a header line
 # every 2 s, never the end), as a share of its rate without them, for quarnix-web, for
 # quarnix-fcgi behind nginx (slow clients at nginx, and slow FastCGI connections straight at
-# quarnix-fcgi), and for PHP-FPM behind the same nginx; the set-up is bench_web.sh's.
+# quarnix-fcgi), and for PHP-FPM behind the same nginx (the same two ways); the set-up is
+# bench_web.sh's.
 #   usage: scripts/bench_web_slow_clients.sh [SECONDS] [ROUNDS] [SLOW]   (each wrk run's
 #          length, default 10, at most 570; rounds, default 3; slow connections, default 200)
 # The slow connections are opened anew before each run with them and closed after it, so that
@@ -22,13 +23,16 @@ source scripts/bench_web_setup.sh
 names=("hello: quarnix-web" "  with slow HTTP clients at quarnix-web"
        "hello: nginx + quarnix-fcgi" "  with slow HTTP clients at nginx"
        "  with slow FastCGI clients at quarnix-fcgi"
-       "hello: nginx + PHP-FPM" "  with slow HTTP clients at nginx")
+       "hello: nginx + PHP-FPM" "  with slow HTTP clients at nginx"
+       "  with slow FastCGI clients at PHP-FPM")
 urls=("http://127.0.0.1:$web_port/hello.asp" "http://127.0.0.1:$web_port/hello.asp"
       "http://127.0.0.1:$nginx_fcgi/hello.asp" "http://127.0.0.1:$nginx_fcgi/hello.asp"
       "http://127.0.0.1:$nginx_fcgi/hello.asp"
-      "http://127.0.0.1:$nginx_php/hello.php" "http://127.0.0.1:$nginx_php/hello.php")
-slow_at=("" "$web_port" "" "$nginx_fcgi" "$fcgi_port --fastcgi" "" "$nginx_php")
-without=("" 0 "" 2 2 "" 5)
+      "http://127.0.0.1:$nginx_php/hello.php" "http://127.0.0.1:$nginx_php/hello.php"
+      "http://127.0.0.1:$nginx_php/hello.php")
+slow_at=("" "$web_port" "" "$nginx_fcgi" "$fcgi_port --fastcgi" "" "$nginx_php"
+         "$php_port --fastcgi")
+without=("" 0 "" 2 2 "" 5 5)
 for i in 0 2 5; do
   printf '%-44s answers: %s\n' "${names[$i]}" "$(curl -sS "${urls[$i]}" | head -c 20)"
 done
