@@ -69,20 +69,27 @@ int ConfinedFolder::Open(std::string_view folder) {
   if (fd_ < 0) {
     return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : LastErrorCode();
   }
-  real_path_ = RealPathOf(fd_);
+  std::lock_guard lock(real_path_mutex_);
+  real_path_.reset();
   return kErrorSuccess;
+}
+
+const std::string& ConfinedFolder::RealPath() const {
+  std::lock_guard lock(real_path_mutex_);
+  if (!real_path_) real_path_ = RealPathOf(fd_);
+  return *real_path_;
 }
 
 std::optional<std::string> ConfinedFolder::Below(std::string_view path) const {
   if (path.find('\0') != std::string_view::npos) return std::nullopt;
   std::optional<std::string> below = TextBelow(path, path_);
-  if (!below) below = TextBelow(path, real_path_);
+  if (!below) below = TextBelow(path, RealPath());
   // Spelled through some other link to the folder (a second name an administrator gave it):
   // where the path leads now tells the part below. What is then opened is still opened
   // beneath the folder, so this reading of the links cannot lead out of it.
-  if (!below && !real_path_.empty() && !path.empty() && path.front() == '/') {
+  if (!below && !RealPath().empty() && !path.empty() && path.front() == '/') {
     const std::optional<std::string> resolved = ResolveExistingPrefix(path);
-    if (resolved) below = TextBelow(*resolved, real_path_);
+    if (resolved) below = TextBelow(*resolved, RealPath());
   }
   return below;
 }

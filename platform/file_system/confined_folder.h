@@ -15,6 +15,7 @@
 //   paths (the ZIP engine) is confined without a change to its calls.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,10 +59,14 @@ class ConfinedFolder {
   // that component's name; -1 with errno set when there is none beneath ("..", the folder
   // itself: `*name` is then "").
   int OpenParent(std::string_view path, std::string* name) const;
+  // Where the kernel found the folder, asked only when a path is not below the folder as
+  // given (most are: one system call fewer per request served).
+  const std::string& RealPath() const;
 
   int fd_ = -1;
   std::string path_;
-  std::string real_path_;
+  mutable std::mutex real_path_mutex_;
+  mutable std::optional<std::string> real_path_;
 };
 
 // Confines the calling thread's path-level file calls to `folder` until the scope ends; the
