@@ -69,6 +69,13 @@ class ConfinedFolder {
   mutable std::optional<std::string> real_path_;
 };
 
+// What OpenBeneath does where the kernel has no openat2 (before Linux 5.6, or under a tool such
+// as valgrind that does not know the call): `relative` is walked from `folder_fd` one folder at
+// a time and no symbolic link is followed at all, nor any "..": stricter than the kernel's
+// beneath-resolution, never looser. The descriptor, or -1 with errno set (EACCES for a link or
+// a ".." on the way).
+int OpenBeneathWithoutLinks(int folder_fd, std::string_view relative, int flags, unsigned mode);
+
 // Confines the calling thread's path-level file calls to `folder` until the scope ends; the
 // scope it replaced comes back then. The folder must outlive the scope and every thread the
 // scope is handed to (Current).
