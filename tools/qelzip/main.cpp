@@ -1,7 +1,7 @@
 // qelzip: runs one operation of the QelZIP.ZIP object as a script would, reaching the object
 // only through CreateObject and IDispatch by name.
-// Exit status: 0 when IsError is 0 after the call, 1 when it is 1 (ErrorReason on standard
-// error), 2 for a usage error or when the object cannot be created.
+// Exit status: 0 when IsError is 0 after the call; 1 when it is 1 (ErrorReason on standard
+// error), when the object cannot be created or a member call fails; 2 for a usage error.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "platform/automation/create_object.h"
 #include "platform/automation/script_call.h"
+#include "platform/command_line/command_line.h"
 #include "platform/request/object_context.h"
 #include "tools/qelzip/command_line.h"
 
@@ -20,11 +21,9 @@ using automation::ComPtr;
 using automation::IDispatch;
 using automation::Variant;
 
-constexpr int kUsageOrSetupError = 2;
-
 int Fail(const std::string& message) {
   std::cerr << "qelzip: " << message << "\n";
-  return kUsageOrSetupError;
+  return platform::kExitFailure;
 }
 
 std::string StatusText(automation::HRESULT hr) {
@@ -97,12 +96,14 @@ int Run(const QelzipCommand& command) {
 }  // namespace quarnix::tools
 
 int main(int argc, char** argv) {
+  using namespace quarnix;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  quarnix::tools::QelzipCommand command;
-  const std::string usage_error = quarnix::tools::ParseQelzipCommand(arguments, &command);
-  if (!usage_error.empty()) {
-    std::cerr << "qelzip: " << usage_error << "\n" << quarnix::tools::kQelzipUsage;
-    return 2;
+  const platform::ProgramUsage program{"qelzip", tools::kQelzipUsage};
+  if (const auto answered = platform::AnswerHelpOrVersion(program, arguments, std::cout)) {
+    return *answered;
   }
-  return quarnix::tools::Run(command);
+  tools::QelzipCommand command;
+  const std::string usage_error = tools::ParseQelzipCommand(arguments, &command);
+  if (!usage_error.empty()) return platform::ReportUsageError(program, usage_error, std::cerr);
+  return tools::Run(command);
 }

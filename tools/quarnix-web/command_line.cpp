@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/command_line/command_line.h"
+
 namespace quarnix::tools {
 namespace {
 
@@ -43,6 +45,24 @@ constexpr LimitOption kLimitOptions[] = {
      &platform::ConnectionLimits::keep_alive_timeout_seconds},
 };
 
+// The options besides the connection limits; each takes a value.
+constexpr const char* kValueOptions[] = {
+    "--listen",         "--installation",     "--workers",        "--max-body",
+    "--session-timeout", "--max-sessions",    "--max-input-fields", "--max-cookie-bytes",
+    "--max-cookies",    "--session-share",    "--max-script-time", "--script-memory",
+    "--max-response",   "--stop-grace",       "--user"};
+
+bool IsKnownOption(const std::string& option, bool fastcgi) {
+  if (fastcgi && option == "--socket-group") return true;
+  for (const char* name : kValueOptions) {
+    if (option == name) return true;
+  }
+  for (const LimitOption& limit : kLimitOptions) {
+    if (option == limit.name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string ParseWebCommand(const std::vector<std::string>& arguments, WebCommand* command,
@@ -51,14 +71,16 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
   bool has_listen = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
-    if (option == "--help") {
+    if (option == "--help" || option == "-h") {
       command->help = true;
       return "";
     }
-    if (i + 1 >= arguments.size()) {
-      return option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument " + option;
+    if (!platform::LooksLikeOption(option)) return "unknown argument " + option;
+    if (!IsKnownOption(option, fastcgi)) return "unknown option " + option;
+    std::string value;
+    if (std::string fault = platform::TakeOptionValue(arguments, &i, &value); !fault.empty()) {
+      return fault;
     }
-    const std::string& value = arguments[++i];
     long long number = 0;
     const LimitOption* limit = nullptr;
     for (const LimitOption& candidate : kLimitOptions) {
@@ -152,8 +174,6 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
     } else if (option == "--user") {
       if (value.empty()) return "--user needs a user name";
       command->user = value;
-    } else {
-      return "unknown option " + option;
     }
   }
   if (!has_listen) {

@@ -16,7 +16,7 @@ struct WebCommand {
   std::string user = "nobody";
   // After SIGINT or SIGTERM, how long the pages still running have before the process ends.
   std::chrono::duration<double> stop_grace{10};
-  bool help = false;  // --help: show the usage and do nothing else
+  bool help = false;  // --help or -h: show the usage and do nothing else
 };
 
 // Where quarnix-fcgi listens unless told otherwise, as Debian's PHP-FPM does.
@@ -38,7 +38,7 @@ inline constexpr char kWebUsage[] =
     "                   [--session-share PERCENT] [--user NAME] [--max-script-time SECONDS]\n"
     "                   [--script-memory MIB] [--max-response BYTES] [--stop-grace SECONDS]\n"
     "                   [connection limits]\n"
-    "       quarnix-web --help\n"
+    "       quarnix-web --help | --version\n"
     "Serves the sites and virtual directories of the installation's WebServer.ini (default:\n"
     "the installation the program belongs to) on ADDRESS:PORT (port 0: any free port).\n"
     "Pages run on N worker threads (default 8); request bodies up to BYTES (default 1048576);\n"
