@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     return *answered;
   }
   if (!arguments.empty()) {
-    return platform::ReportUsageError(kProgram, "unknown argument " + arguments[0], std::cerr);
+    const char* what = platform::LooksLikeOption(arguments[0]) ? "unknown option " : "unknown argument ";
+    return platform::ReportUsageError(kProgram, what + arguments[0], std::cerr);
   }
   if (!quarnix::platform::ui::DisplayAvailable()) {
     std::cerr << "Uninstall needs a display; quarnix-uninstall does the same on a terminal.\n";
