@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   const bool unix_socket = command.listener.address[0] == '/';
   const std::string address =
       unix_socket ? command.listener.address
-                  : command.listener.address + ":" + std::to_string(command.listener.port);
+                  : tools::ListenAddressText(command.listener.address, command.listener.port);
   platform::FastCgiResponder responder(
       command.listener,
       [&server](const platform::HttpRequest& request) { return server.Serve(request); });

@@ -210,7 +210,19 @@ int Command::Run(const std::vector<std::string>& args) {
   }
 }
 
-int Command::Failure(int code) { return Failure(platform::TrimView(platform::ErrorText(code))); }
+int Command::Failure(int code) {
+  std::string message(platform::TrimView(platform::ErrorText(code)));
+  // A missing or unusable database reads like a missing key: name the file and where it is set.
+  const std::string file = platform::RegistryFile();
+  if (code == platform::kErrorFileNotFound && !platform::PathExists(file)) {
+    message = "The registry file \"" + file +
+              "\" does not exist: nothing is written to it yet, or QUARNIX_REGISTRY names the "
+              "wrong file.";
+  } else if (code == platform::kErrorBadDb) {
+    message += " (the registry file \"" + file + "\")";
+  }
+  return Failure(message);
+}
 
 int Command::Failure(std::string_view message) {
   err_ << message << "\n";

@@ -65,6 +65,11 @@ bool IsKnownOption(const std::string& option, bool fastcgi) {
 
 }  // namespace
 
+std::string ListenAddressText(const std::string& address, int port) {
+  const bool ipv6 = address.find(':') != std::string::npos;
+  return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+}
+
 std::string ParseWebCommand(const std::vector<std::string>& arguments, WebCommand* command,
                             FrontEnd front_end) {
   const bool fastcgi = front_end == FrontEnd::kFastCgi;
@@ -106,7 +111,12 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
         return fastcgi ? "--listen needs the path of a socket or ADDRESS:PORT, not " + value
                        : "--listen needs ADDRESS:PORT, not " + value;
       }
-      command->listener.address = value.substr(0, colon);
+      // An IPv6 literal comes in brackets, as in a URL: [::1]:8090.
+      std::string address = value.substr(0, colon);
+      if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
+        address = address.substr(1, address.size() - 2);
+      }
+      command->listener.address = address;
       command->listener.port = static_cast<int>(number);
     } else if (option == "--socket-group" && fastcgi) {
       if (value.empty()) return "--socket-group needs a group name";

@@ -19,6 +19,9 @@ struct WebCommand {
   bool help = false;  // --help or -h: show the usage and do nothing else
 };
 
+// ADDRESS:PORT as a URL writes it: an IPv6 address in brackets ("[::1]:8090").
+std::string ListenAddressText(const std::string& address, int port);
+
 // Where quarnix-fcgi listens unless told otherwise, as Debian's PHP-FPM does.
 inline constexpr char kDefaultFastCgiSocket[] = "/run/quarnix/quarnix-fcgi.sock";
 

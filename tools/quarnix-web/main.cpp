@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
   std::cout << "quarnix-web: serving " << command.server.installation_folder << " on http://"
-            << command.listener.address << ":" << listener.port() << "/" << std::endl;
+            << tools::ListenAddressText(command.listener.address, listener.port()) << "/"
+            << std::endl;
   listener.RunUntilSignalled([&command] { script_host::StopAllPages(command.stop_grace); });
   script_host::AwaitComponentsBeforeExit();
   return platform::kExitSuccess;

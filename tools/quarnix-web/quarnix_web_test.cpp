@@ -365,6 +365,36 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
   EXPECT_EQ(server->Stop(), 0);
 }
 
+// A port another server holds is refused with the reason and status 1, never shared with it
+// (the second run is bounded, should it start serving instead).
+TEST_F(QuarnixWebTest, APortInUseIsRefused) {
+  const auto server = Start();
+  const std::string address = "127.0.0.1:" + std::to_string(server->port());
+  const testing::ProgramOutcome second = testing::RunProgram(
+      folder_, "timeout 60 " + testing::ShellQuote(InstalledPath("bin/quarnix-web")) +
+                   " --listen " + address + " --installation " +
+                   testing::ShellQuote(folder_.Join("install")));
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err.rfind("quarnix-web: cannot listen on " + address +
+                                 ": Address already in use (another program listens there",
+                             0),
+            0u)
+      << second.err;
+}
+
+// An IPv6 literal is written in brackets, as in a URL, and served on.
+TEST_F(QuarnixWebTest, ListensOnAnIpv6Literal) {
+  const auto server = Start({"--listen", "[::1]:0"});
+  EXPECT_NE(server->ready_line().find(" on http://[::1]:" + std::to_string(server->port()) + "/"),
+            std::string::npos)
+      << server->ready_line();
+  const testing::ProgramOutcome fetched = testing::RunProgram(
+      folder_, "curl -sS -g -o /dev/null -w '%{http_code} %{size_download}' --max-time 30 "
+               "'http://[::1]:" + std::to_string(server->port()) + "/logo.png'");
+  EXPECT_EQ(fetched.out, "200 10") << fetched.err;
+}
+
 TEST_F(QuarnixWebTest, UsageErrors) {
   for (const char* arguments : {"", "--listen nowhere", "--listen 127.0.0.1:0 --workers 0",
                                 "--listen 127.0.0.1:0 --max-sessions 0",
