@@ -365,22 +365,25 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
   EXPECT_EQ(server->Stop(), 0);
 }
 
-// A port another server holds is refused with the reason and status 1, never shared with it
-// (the second run is bounded, should it start serving instead).
+// A port another server holds is refused by either front end with the reason and status 1,
+// never shared with it (a second run is bounded, should it start serving instead).
 TEST_F(QuarnixWebTest, APortInUseIsRefused) {
   const auto server = Start();
   const std::string address = "127.0.0.1:" + std::to_string(server->port());
-  const testing::ProgramOutcome second = testing::RunProgram(
-      folder_, "timeout 60 " + testing::ShellQuote(InstalledPath("bin/quarnix-web")) +
-                   " --listen " + address + " --installation " +
-                   testing::ShellQuote(folder_.Join("install")));
-  EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.out, "");
-  EXPECT_EQ(second.err.rfind("quarnix-web: cannot listen on " + address +
-                                 ": Address already in use (another program listens there",
-                             0),
-            0u)
-      << second.err;
+  for (const std::string program : {"quarnix-web", "quarnix-fcgi"}) {
+    SCOPED_TRACE(program);
+    const testing::ProgramOutcome second = testing::RunProgram(
+        folder_, "timeout 60 " + testing::ShellQuote(InstalledPath("bin/" + program)) +
+                     " --listen " + address + " --installation " +
+                     testing::ShellQuote(folder_.Join("install")));
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err.rfind(program + ": cannot listen on " + address +
+                                   ": Address already in use (another program listens there",
+                               0),
+              0u)
+        << second.err;
+  }
 }
 
 // An IPv6 literal is written in brackets, as in a URL, and served on.
