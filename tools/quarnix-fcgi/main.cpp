@@ -58,14 +58,14 @@ int main(int argc, char** argv) {
     std::lock_guard lock(log_mutex);
     std::cerr << "quarnix-fcgi: " << line << std::endl;
   });
-  const bool unix_socket = command.listener.address[0] == '/';
-  const std::string address =
-      unix_socket ? command.listener.address
-                  : tools::ListenAddressText(command.listener.address, command.listener.port);
   platform::FastCgiResponder responder(
       command.listener,
       [&server](const platform::HttpRequest& request) { return server.Serve(request); });
   if (const std::string error = responder.Bind(); !error.empty()) return Fail(error);
+  const bool unix_socket = command.listener.address[0] == '/';
+  const std::string address =
+      unix_socket ? command.listener.address
+                  : tools::ListenAddressText(command.listener.address, responder.port());
   if (const std::string error = platform::LeaveRootForUser(command.user); !error.empty()) {
     return Fail(error);
   }
