@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <thread>
@@ -396,6 +397,24 @@ TEST_F(QuarnixWebTest, ListensOnAnIpv6Literal) {
       folder_, "curl -sS -g -o /dev/null -w '%{http_code} %{size_download}' --max-time 30 "
                "'http://[::1]:" + std::to_string(server->port()) + "/logo.png'");
   EXPECT_EQ(fetched.out, "200 10") << fetched.err;
+}
+
+// The log line of a page that creates an unregistered component gives the line to run.
+TEST_F(QuarnixWebTest, AnUnregisteredComponentsLogLineSaysWhatToRun) {
+  folder_.WriteFile("www/unregistered.asp", "<% Server.CreateObject('QelMissing.Thing'); %>");
+  const auto server = Start();
+  httplib::Client client("127.0.0.1", server->port());
+  const auto answer = client.Get("/unregistered.asp");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 500);
+  EXPECT_EQ(server->Stop(), 0);
+  const std::string installation =
+      std::filesystem::canonical(InstalledPath("bin")).parent_path().string();
+  EXPECT_NE(folder_.ReadFile("server.log")
+                .find("\"QelMissing.Thing\" is not registered; to register its library, run: "
+                      "regsvr32 " + installation + "/DLLs/QelMissing.so"),
+            std::string::npos)
+      << folder_.ReadFile("server.log");
 }
 
 TEST_F(QuarnixWebTest, UsageErrors) {
