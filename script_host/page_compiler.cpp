@@ -13,6 +13,10 @@ namespace {
 
 // Deeper than any real page nests its includes; stops a runaway chain of distinct files.
 constexpr int kMaxIncludeDepth = 32;
+// Includes read for one page, repeats counted: far more than real pages use, and a bound on a
+// page whose files each include the next several times, which would otherwise grow the
+// program exponentially with the depth.
+constexpr int kMaxIncludesPerPage = 1000;
 
 int CountLines(std::string_view text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -222,6 +226,11 @@ class Compiler {
                                     " files at " + *physical);
       return false;
     }
+    if (++includes_ > kMaxIncludesPerPage) {
+      *error = Fail(file, line, "the page reads more than " + std::to_string(kMaxIncludesPerPage) +
+                                    " include files at " + *physical);
+      return false;
+    }
     std::string text;
     // Read beneath the site's folder: a link on the way that leads out of it is not followed.
     const int code = site_.ReadFile(*physical, &text);
@@ -243,6 +252,7 @@ class Compiler {
   CompiledPage* page_;
   std::vector<std::string> open_;  // the file being compiled and those including it
   int script_blocks_ = 0;
+  int includes_ = 0;  // include files read so far, repeats counted
 };
 
 }  // namespace

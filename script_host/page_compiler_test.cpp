@@ -168,5 +168,29 @@ TEST_F(PageCompilerTest, BrokenPagesAreRefusedWithFileAndLine) {
   EXPECT_NE(error.find("lies outside the site's root folder"), std::string::npos) << error;
 }
 
+// Files that each include the next one twice would make the page grow with 2 to the power of
+// their depth; the count of includes read for one page stops it. 1,000 includes of one file
+// still compile.
+TEST_F(PageCompilerTest, RepeatedIncludesAreBounded) {
+  for (int level = 0; level < 12; ++level) {
+    const std::string next =
+        "<!-- #include file=\"level" + std::to_string(level + 1) + ".inc\" -->";
+    folder_.WriteFile("site/level" + std::to_string(level) + ".inc", next + next);
+  }
+  folder_.WriteFile("site/level12.inc", "<% leaf(); %>");
+  folder_.WriteFile("site/leaf.inc", "<% leaf(); %>");
+  std::string error;
+  EXPECT_FALSE(Compile("<!-- #include file=\"level0.inc\" -->", &error));
+  EXPECT_NE(error.find(".inc:1: the page reads more than 1000 include files at "),
+            std::string::npos) << error;
+
+  std::string thousand;
+  for (int i = 0; i < 1000; ++i) thousand += "<!-- #include file=\"leaf.inc\" -->";
+  EXPECT_TRUE(Compile(thousand, &error)) << error;
+  EXPECT_FALSE(Compile(thousand + "<!-- #include file=\"leaf.inc\" -->", &error));
+  EXPECT_NE(error.find("page.asp:1: the page reads more than 1000 include files at "),
+            std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace quarnix::script_host

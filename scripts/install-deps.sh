@@ -10,6 +10,8 @@ packages=(
   zip unzip python3 hyperfine time
   7zip libarchive-tools
   clang-14 libclang-rt-14-dev llvm-14
+  # Fuzzing seeds only: the test archives of Go's and Python's ZIP readers (data, not code).
+  golang-1.19-src libpython3.11-testsuite
   xvfb
   xdotool x11-apps imagemagick
   runit

@@ -21,4 +21,5 @@ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNIX_BENCH
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
 cmake --build "$tsan" --target zip_engine_threads_test
 TSAN_OPTIONS=halt_on_error=1 "$tsan/zip_engine/zip_engine_threads_test"
-bash scripts/fuzz_zip.sh 60
+# Every fuzz target for 25 seconds (scripts/fuzz.sh list names them).
+bash scripts/fuzz.sh all 25

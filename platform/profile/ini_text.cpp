@@ -143,9 +143,11 @@ Location Locate(std::string_view content, std::string_view section, std::string_
   const std::optional<IniLine> header = FindSection(content, section);
   if (!header) return where;
   where.section_found = true;
-  const auto insert_after = [&where](const IniLine& line) {
+  // Only "\n" ends a line: a last line that ends in a lone "\r" still needs a break, or the
+  // new entry would join it.
+  const auto insert_after = [&where, content](const IniLine& line) {
     where.insert_at = line.end;
-    where.insert_needs_break = line.end == line.content_end;
+    where.insert_needs_break = content[line.end - 1] != '\n';
   };
   insert_after(*header);
   ForEachLineBeforeHeader(content, header->end, [&](const IniLine& line) {

@@ -117,6 +117,30 @@ TEST(IniText, EditsKeepEveryLineTheyDoNotTouch) {
             "[A]\nx=1\ny=2\n\n; about B\n[B]\n");
 }
 
+// Only a line feed ends a line, so a file whose last line ends in a lone carriage return (cut
+// off between CR and LF) gets a line break before a new entry instead of having the entry
+// join that line, where it could not be read back.
+TEST(IniText, AddsAfterALastLineEndingInACarriageReturn) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string section;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Header", "[A]\r", "A", "[A]\r\r\nk=v\r\n"},
+      {"Entry", "[A]\nx=1\r", "A", "[A]\nx=1\r\nk=v\n"},
+      {"UnclosedHeaderWithZeroBytes", "[=![ no[\0\0\0\0\r"s, "=![ no[\0\0\0\0"s,
+       "[=![ no[\0\0\0\0\r\r\nk=v\r\n"s},
+  };
+  for (const Case& c : cases) {
+    const std::string written = SetIniValue(c.content, c.section, "k", "v");
+    EXPECT_EQ(written, c.expected) << c.name;
+    EXPECT_EQ(IniValue(written, c.section, "k"), "v") << c.name;
+  }
+}
+
 TEST(IniText, DeletesKeysAndSections) {
   EXPECT_EQ(DeleteIniKey("[A]\nx=1\nX = 2\ny=3\n[B]\nx=4\n", "a", "x"), "[A]\ny=3\n[B]\nx=4\n");
   EXPECT_EQ(DeleteIniKey("[A]\nx=1", "A", "x"), "[A]\n");

@@ -58,6 +58,18 @@ class QuarnixWebTest : public ::testing::Test {
   TempFolder folder_;
 };
 
+// The server learns of closed connections as it reads them: a client may be turned away until
+// then, so it tries again for a while. The hello page's body, or "" when never served.
+std::string HelloOnceServed(int port) {
+  httplib::Client client("127.0.0.1", port);
+  httplib::Result hello = client.Get("/hello.asp");
+  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    hello = client.Get("/hello.asp");
+  }
+  return hello ? hello->body : "";
+}
+
 TEST_F(QuarnixWebTest, ServesSitesPagesSessionsFormsAndFiles) {
   const auto server = Start();
   page_server::testing::ExpectRoutesSessionsAndLimits(server->port());
@@ -277,16 +289,7 @@ TEST_F(QuarnixWebTest, MaxConnectionsBoundsOpenConnections) {
     testing::RawConnection one_more(server->port());
     EXPECT_TRUE(one_more.ClosedWithin(30000));
   }
-  // The server learns of the closed ones as it reads them: a client may be turned away until
-  // then, so it tries again for a while.
-  httplib::Client client("127.0.0.1", server->port());
-  httplib::Result hello = client.Get("/hello.asp");
-  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    hello = client.Get("/hello.asp");
-  }
-  ASSERT_TRUE(hello);
-  EXPECT_EQ(hello->body, "hello");
+  EXPECT_EQ(HelloOnceServed(server->port()), "hello");
 }
 
 // Connections never take the descriptors pages need: under a limit of 600 descriptors the
@@ -307,14 +310,7 @@ TEST_F(QuarnixWebTest, ConnectionsLeavePagesTheirDescriptors) {
   // long before their deadline.
   EXPECT_TRUE(held.back()->ClosedWithin(30000));
   held.clear();
-  httplib::Client client("127.0.0.1", server.port());
-  httplib::Result hello = client.Get("/hello.asp");
-  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    hello = client.Get("/hello.asp");
-  }
-  ASSERT_TRUE(hello);
-  EXPECT_EQ(hello->body, "hello");
+  EXPECT_EQ(HelloOnceServed(server.port()), "hello");
 }
 
 // An answer has --send-timeout seconds to be taken: a client reading it slowly is cut off
