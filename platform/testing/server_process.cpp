@@ -104,9 +104,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
   close(out[0]);
   ready_line_ = line.substr(0, line.find('\n'));
   const std::size_t scheme = ready_line_.find("http://");
+  // The port follows the last colon: an IPv6 host holds colons of its own ("[::1]:8090").
   const std::size_t colon = scheme == std::string::npos ? std::string::npos
-                                                        : ready_line_.find(':', scheme + 7);
-  if (colon == std::string::npos) {
+                                                        : ready_line_.rfind(':');
+  if (colon == std::string::npos || colon < scheme + 7) {
     Stop();
     throw std::runtime_error(arguments[0] + " did not start listening: \"" + ready_line_ + "\"");
   }
