@@ -1,12 +1,12 @@
 #include "admin_component/password_work.h"
 
-#include "shared/admin_password_rule.h"
 #include <functional>
 #include <iostream>
 
 #include "platform/request/object_context.h"
 #include "platform/socket/client_network.h"
 #include "platform/text/text.h"
+#include "shared/admin_password_rule.h"
 #include "shared/registry_store.h"
 #include "shared/secret_cipher.h"
 #include "shared/vendor_key.h"

@@ -16,22 +16,6 @@
 namespace quarnix::page_server {
 namespace {
 
-std::string_view ReasonOf(int status) {
-  switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Object moved";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    default: return "";
-  }
-}
-
 // Catches a page's response whole: a front end learns its status and headers before the body.
 class ResponseCollector : public script_host::ResponseSink {
  public:
@@ -74,15 +58,6 @@ std::size_t MaxSessionsPerAddress(const ServerSettings& settings) {
       settings.max_sessions / 100 * settings.session_share_percent +
       settings.max_sessions % 100 * settings.session_share_percent / 100;
   return std::max<std::size_t>(share, 1);
-}
-
-HttpResponse StatusResponse(int status, std::string_view message) {
-  HttpResponse response;
-  response.status = status;
-  response.reason = std::string(ReasonOf(status));
-  response.content_type = "text/plain; charset=utf-8";
-  response.body = std::to_string(status) + " " + response.reason + ": " + std::string(message) + "\n";
-  return response;
 }
 
 PageServer::PageServer(ServerSettings settings, Log log)

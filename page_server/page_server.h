@@ -17,6 +17,7 @@
 
 #include "platform/file_system/file_version.h"
 #include "platform/http_server/http_exchange.h"
+#include "platform/http_server/status_response.h"
 #include "page_server/input_limits.h"
 #include "page_server/session_store.h"
 #include "page_server/visitor_session.h"
@@ -71,7 +72,6 @@ class PageServer {
   SessionStore sessions_;
 };
 
-// A response with this status, its reason phrase and a short plain text body.
-HttpResponse StatusResponse(int status, std::string_view message);
+using platform::StatusResponse;
 
 }  // namespace quarnix::page_server

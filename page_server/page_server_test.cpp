@@ -269,6 +269,7 @@ TEST_F(PageServerTest, NoNewSessionsBeyondTheCapUntilSomeEnd) {
   ASSERT_FALSE(second.empty());
   const HttpResponse refused = get("/count.asp", "");
   EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(refused.reason, "Service Unavailable");
   EXPECT_EQ(Header(refused, "Retry-After"), "60");
   EXPECT_EQ(SessionCookie(refused), "");
   // Live sessions, files and pages that keep nothing in Session go on; an ended session makes

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "platform/request/object_context.h"
@@ -215,14 +216,22 @@ TEST_F(PageRunTest, ErrorsNameTheirPageLine) {
        "lib.inc:3: ReferenceError: identifier 'missing' undefined"},
       {"unknown ProgID",
        "\n<% Server.CreateObject('Nobody.Here'); %>",
-       "page.asp:2: Server.CreateObject Failed for \"Nobody.Here\": Invalid class string (0x800401f3)"},
+       "page.asp:2: Server.CreateObject Failed for \"Nobody.Here\": Invalid class string "
+       "(\"Nobody.Here\" is not registered; to register its library, run: regsvr32 "},
       {"thrown value", "<%\n\nthrow 'stop here'; %>", "page.asp:3: uncaught exception: stop here"},
   };
   for (const Case& c : cases) {
     const PageOutput output = RunPageText(folder_, c.page);
     EXPECT_FALSE(output.completed) << c.name;
-    const std::string error = output.error.substr(output.error.rfind('/') + 1);
-    EXPECT_EQ(error, c.error) << c.name;
+    // The page's own folder is left out; the message may name other paths after it.
+    const std::string error =
+        output.error.substr(output.error.rfind('/', output.error.find(": ")) + 1);
+    if (std::string_view(c.error).ends_with("run: regsvr32 ")) {
+      EXPECT_EQ(error.substr(0, std::string_view(c.error).size()), c.error) << c.name;
+      EXPECT_TRUE(error.ends_with("/DLLs/Nobody.so) (0x800401f3)")) << error;
+    } else {
+      EXPECT_EQ(error, c.error) << c.name;
+    }
   }
 }
 

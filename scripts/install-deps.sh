@@ -18,6 +18,7 @@ packages=(
   duktape-dev
   libcpp-httplib-dev
   nginx apache2 curl
+  groff-base man-db
   chromium chromium-driver python3-selenium
   wrk php-fpm
 )

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/command_line/command_line.h"
 #include "platform/text/text.h"
 #include "platform/ui/page_runner.h"
 #include "uninstaller/page_templates.h"
@@ -15,7 +16,12 @@ namespace {
 constexpr char kUsage[] =
     "usage: quarnix-uninstall packages NAME... [--yes]\n"
     "       quarnix-uninstall components NAME... [--yes]\n"
-    "       quarnix-uninstall complete [--yes]\n";
+    "       quarnix-uninstall complete [--yes]\n"
+    "       quarnix-uninstall --help | --version\n"
+    "Removes the packages (Oxbrin, Pellmora), the components (QelZIP, QelSMTP, ...) or the\n"
+    "whole installation, as the Uninstall wizard does; asks before it starts unless --yes.\n"
+    "Exit status: 0 uninstalled, 1 nothing was uninstalled, 2 a usage error.\n";
+constexpr platform::ProgramUsage kProgram{"quarnix-uninstall", kUsage};
 constexpr int kBarWidth = 30;
 
 struct Request {
@@ -161,12 +167,10 @@ bool Confirmed(std::istream& in, std::ostream& out) {
 
 int RunUninstallCommand(const std::vector<std::string>& args, std::istream& in,
                         std::ostream& out, std::ostream& err, bool terminal) {
+  if (const auto answered = platform::AnswerHelpOrVersion(kProgram, args, out)) return *answered;
   Request request;
   std::string problem;
-  if (!Parse(args, &request, &problem)) {
-    err << "quarnix-uninstall: " << problem << "\n" << kUsage;
-    return kExitUsage;
-  }
+  if (!Parse(args, &request, &problem)) return platform::ReportUsageError(kProgram, problem, err);
 
   TerminalRunner runner(out, terminal);
   UninstallPage page(request.kind);

@@ -9,6 +9,7 @@
 #include "platform/automation/component_server.h"
 #include "platform/automation/library.h"
 #include "platform/errors/error_codes.h"
+#include "platform/process/program_path.h"
 #include "platform/registry/registry.h"
 
 namespace quarnix::automation {
@@ -82,11 +83,20 @@ HRESULT ClsidFromProgId(std::string_view prog_id, Guid* clsid) {
   return CO_E_CLASSSTRING;
 }
 
+std::string RegistrationHint(std::string_view prog_id, std::string_view installation_folder) {
+  const std::string_view component = prog_id.substr(0, prog_id.find('.'));
+  return "\"" + std::string(prog_id) + "\" is not registered; to register its library, run: regsvr32 " +
+         std::string(installation_folder) + "/DLLs/" + std::string(component) + ".so";
+}
+
 HRESULT CreateObject(std::string_view prog_id, IDispatch** object, std::string* detail) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   Guid clsid;
   HRESULT hr = ClsidFromProgId(prog_id, &clsid);
+  if (hr == CO_E_CLASSSTRING && detail != nullptr && !prog_id.empty()) {
+    *detail = RegistrationHint(prog_id, platform::InstallationFolderOfProgram());
+  }
   if (Failed(hr)) return hr;
 
   std::string path;

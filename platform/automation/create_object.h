@@ -15,8 +15,13 @@ namespace quarnix::automation {
 // CLSIDFromProgID: CO_E_CLASSSTRING when the ProgID is not registered.
 HRESULT ClsidFromProgId(std::string_view prog_id, Guid* clsid);
 
+// What to run when `prog_id` is not registered: regsvr32 on the library of its component (the
+// ProgID up to its first "."), in the installation's DLLs folder.
+std::string RegistrationHint(std::string_view prog_id, std::string_view installation_folder);
+
 // On success *object holds an added reference. Failures:
-//   CO_E_CLASSSTRING           the ProgID is not registered
+//   CO_E_CLASSSTRING           the ProgID is not registered (`detail` gets RegistrationHint
+//                              for the installation the running program belongs to)
 //   REGDB_E_CLASSNOTREG        the class has no InprocServer32 library
 //   HRESULT_FROM_WIN32(126)    the library cannot be loaded (`detail` gets the loader's text)
 //   HRESULT_FROM_WIN32(127)    the library lacks DllGetClassObject

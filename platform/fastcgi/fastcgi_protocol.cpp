@@ -1,6 +1,7 @@
 #include "platform/fastcgi/fastcgi_protocol.h"
 
 #include "platform/http_server/http_protocol.h"
+#include "platform/http_server/status_response.h"
 
 namespace quarnix::platform {
 namespace {

@@ -43,6 +43,8 @@ class FastCgiProtocol : public StreamProtocol {
   StreamPhase phase() const override;
   std::string Answer(const HttpResponse& response, bool* close_after) override;
   std::string TimedOut() override;
+  // A front end that asked for no kept connection sends nothing after a request's input.
+  bool PeerIsDone() const override { return stage_ == Stage::kAnswering && !keep_connection_; }
 
  private:
   enum class Stage { kBegin, kParams, kStdin, kAnswering };

@@ -21,6 +21,8 @@ class FastCgiResponder {
 
   // Opens the socket; "" on success, else why not.
   std::string Bind() { return server_.Bind(); }
+  // The TCP port taken once bound (the one the system chose for port 0).
+  int port() const { return server_.port(); }
   // Serves until SIGINT or SIGTERM (or Stop), then lets the pages being run finish and returns.
   // `on_signal` runs when the signal arrives (to end those pages).
   void RunUntilSignalled(const std::function<void()>& on_signal = {}) {

@@ -69,20 +69,27 @@ int ConfinedFolder::Open(std::string_view folder) {
   if (fd_ < 0) {
     return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : LastErrorCode();
   }
-  real_path_ = RealPathOf(fd_);
+  std::lock_guard lock(real_path_mutex_);
+  real_path_.reset();
   return kErrorSuccess;
+}
+
+const std::string& ConfinedFolder::RealPath() const {
+  std::lock_guard lock(real_path_mutex_);
+  if (!real_path_) real_path_ = RealPathOf(fd_);
+  return *real_path_;
 }
 
 std::optional<std::string> ConfinedFolder::Below(std::string_view path) const {
   if (path.find('\0') != std::string_view::npos) return std::nullopt;
   std::optional<std::string> below = TextBelow(path, path_);
-  if (!below) below = TextBelow(path, real_path_);
+  if (!below) below = TextBelow(path, RealPath());
   // Spelled through some other link to the folder (a second name an administrator gave it):
   // where the path leads now tells the part below. What is then opened is still opened
   // beneath the folder, so this reading of the links cannot lead out of it.
-  if (!below && !real_path_.empty() && !path.empty() && path.front() == '/') {
+  if (!below && !RealPath().empty() && !path.empty() && path.front() == '/') {
     const std::optional<std::string> resolved = ResolveExistingPrefix(path);
-    if (resolved) below = TextBelow(*resolved, real_path_);
+    if (resolved) below = TextBelow(*resolved, RealPath());
   }
   return below;
 }
@@ -101,10 +108,50 @@ int ConfinedFolder::OpenBeneath(std::string_view path, int flags, unsigned mode)
   for (int attempt = 0;; ++attempt) {
     const long fd = ::syscall(SYS_openat2, fd_, below->c_str(), &how, sizeof how);
     if (fd >= 0) return static_cast<int>(fd);
+    if (errno == ENOSYS) return OpenBeneathWithoutLinks(fd_, *below, flags, mode);
     if (errno == EAGAIN && attempt < kMaxResolveRetries) continue;
     // The kernel's "leads out of the folder".
     if (errno == EXDEV || errno == EAGAIN) errno = EACCES;
     return -1;
+  }
+}
+
+int OpenBeneathWithoutLinks(int folder_fd, std::string_view relative, int flags, unsigned mode) {
+  UniqueFd folder(::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0));
+  if (!folder.valid()) return -1;
+  std::string_view rest = WithoutLeadingSlashes(relative);
+  while (true) {
+    const std::size_t slash = rest.find('/');
+    const std::string name(rest.substr(0, slash));
+    rest = slash == std::string_view::npos ? std::string_view() : WithoutLeadingSlashes(rest.substr(slash));
+    if (name == "..") {
+      errno = EACCES;
+      return -1;
+    }
+    const bool last = rest.empty();
+    const int opened =
+        last ? ::openat(folder.get(), name.empty() ? "." : name.c_str(),
+                        flags | O_NOFOLLOW | O_CLOEXEC, mode)
+             : ::openat(folder.get(), name.empty() ? "." : name.c_str(),
+                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int open_error = errno;
+    UniqueFd next(opened);
+    struct stat status {};
+    const bool link = (!next.valid() && (errno == ELOOP || errno == ENOTDIR) &&
+                       ::fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISLNK(status.st_mode)) ||
+                      // O_PATH with O_NOFOLLOW opens a link itself rather than refusing it.
+                      (next.valid() && ::fstat(next.get(), &status) == 0 && S_ISLNK(status.st_mode));
+    if (link) {
+      errno = EACCES;
+      return -1;
+    }
+    if (!next.valid()) {
+      errno = open_error;
+      return -1;
+    }
+    if (last) return next.Release();
+    folder = std::move(next);
   }
 }
 

@@ -15,6 +15,7 @@
 //   paths (the ZIP engine) is confined without a change to its calls.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,11 +59,22 @@ class ConfinedFolder {
   // that component's name; -1 with errno set when there is none beneath ("..", the folder
   // itself: `*name` is then "").
   int OpenParent(std::string_view path, std::string* name) const;
+  // Where the kernel found the folder, asked only when a path is not below the folder as
+  // given (most are: one system call fewer per request served).
+  const std::string& RealPath() const;
 
   int fd_ = -1;
   std::string path_;
-  std::string real_path_;
+  mutable std::mutex real_path_mutex_;
+  mutable std::optional<std::string> real_path_;
 };
+
+// What OpenBeneath does where the kernel has no openat2 (before Linux 5.6, or under a tool such
+// as valgrind that does not know the call): `relative` is walked from `folder_fd` one folder at
+// a time and no symbolic link is followed at all, nor any "..": stricter than the kernel's
+// beneath-resolution, never looser. The descriptor, or -1 with errno set (EACCES for a link or
+// a ".." on the way).
+int OpenBeneathWithoutLinks(int folder_fd, std::string_view relative, int flags, unsigned mode);
 
 // Confines the calling thread's path-level file calls to `folder` until the scope ends; the
 // scope it replaced comes back then. The folder must outlive the scope and every thread the

@@ -66,6 +66,42 @@ TEST_F(ConfinedFolderTest, ReadsOnlyWhatLiesBeneathTheFolder) {
   }
 }
 
+// Where the kernel has no openat2 the walk follows no link and no "..": what the kernel would
+// let through beneath the folder is refused too, and nothing outside is ever reached.
+TEST_F(ConfinedFolderTest, WithoutOpenat2NoLinkIsFollowed) {
+  struct Case {
+    const char* name;
+    const char* relative;  // below the site's folder
+    int flags;
+    int error;  // 0: opens
+  };
+  const Case cases[] = {
+      {"a file", "a.txt", O_RDONLY, 0},
+      {"a deeper file", "sub/b.txt", O_RDONLY, 0},
+      {"the folder itself", ".", O_PATH | O_DIRECTORY, 0},
+      {"doubled slashes", "sub//b.txt", O_RDONLY, 0},
+      {"a missing file", "missing.txt", O_RDONLY, ENOENT},
+      {"a file as a folder", "a.txt/b.txt", O_RDONLY, ENOTDIR},
+      {"a link that stays beneath", "inner_link/b.txt", O_RDONLY, EACCES},
+      {"a dot-dot that stays beneath", "sub/../a.txt", O_RDONLY, EACCES},
+      {"a dot-dot that climbs out", "../other/secret.txt", O_RDONLY, EACCES},
+      {"a folder link out", "out_link/secret.txt", O_RDONLY, EACCES},
+      {"a file link out", "out_file_link", O_RDONLY, EACCES},
+      {"a file link out, opened as a path", "out_file_link", O_PATH, EACCES},
+      {"a link out, created through", "dangling_out_link", O_WRONLY | O_CREAT, EACCES},
+  };
+  const int folder = ::open(Path("site").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  for (const Case& c : cases) {
+    errno = 0;
+    const int fd = OpenBeneathWithoutLinks(folder, c.relative, c.flags, 0644);
+    EXPECT_EQ(fd >= 0 ? 0 : errno, c.error) << c.name;
+    if (fd >= 0) ::close(fd);
+  }
+  ::close(folder);
+  EXPECT_FALSE(OtherHolds("new.txt"));
+}
+
 TEST_F(ConfinedFolderTest, TakesTheFolderAsGivenOrAsFound) {
   ConfinedFolder through_alias;
   ASSERT_EQ(through_alias.Open(Path("alias/")), kErrorSuccess);

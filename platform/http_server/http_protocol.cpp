@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/http_server/status_response.h"
 #include "platform/text/text.h"
 
 namespace quarnix::platform {
@@ -55,32 +56,7 @@ std::string HttpDate() {
   return text;
 }
 
-HttpResponse RefusalResponse(int status, std::string_view why) {
-  HttpResponse response;
-  response.status = status;
-  response.reason = std::string(StandardReason(status));
-  response.content_type = "text/plain; charset=utf-8";
-  response.body = std::to_string(status) + " " + response.reason + ": " + std::string(why) + "\n";
-  return response;
-}
-
 }  // namespace
-
-std::string_view StandardReason(int status) {
-  switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 408: return "Request Timeout";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 417: return "Expectation Failed";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 505: return "HTTP Version Not Supported";
-    default: return "";
-  }
-}
 
 bool IsCleanHeaderField(std::string_view name, std::string_view value) {
   return IsToken(name) && !HasControlByte(value);
@@ -289,7 +265,7 @@ int HttpProtocol::EndHead(const char** why) {
 StreamStep HttpProtocol::Refuse(int status, std::string_view why) {
   StreamStep step;
   step.kind = StreamStep::kAnswer;
-  step.output = RenderHttpResponse(RefusalResponse(status, why), true, "close");
+  step.output = RenderHttpResponse(StatusResponse(status, why), true, "close");
   step.close_after = true;
   return step;
 }
@@ -324,7 +300,7 @@ std::string HttpProtocol::Answer(const HttpResponse& response, bool* close_after
 std::string HttpProtocol::TimedOut() {
   if (!begun_) return "";
   return RenderHttpResponse(
-      RefusalResponse(408, "the request did not arrive in time"), true, "close");
+      StatusResponse(408, "the request did not arrive in time"), true, "close");
 }
 
 }  // namespace quarnix::platform

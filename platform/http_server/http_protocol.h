@@ -71,7 +71,4 @@ std::string RenderHttpResponse(const HttpResponse& response, bool with_body,
 // but tab in the value.
 bool IsCleanHeaderField(std::string_view name, std::string_view value);
 
-// The standard reason text of the statuses the front ends give themselves ("" for others).
-std::string_view StandardReason(int status);
-
 }  // namespace quarnix::platform

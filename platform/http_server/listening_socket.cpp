@@ -15,7 +15,12 @@
 namespace quarnix::platform {
 namespace {
 
-std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string SystemError(const std::string& what) {
+  const int error = errno;
+  std::string text = what + ": " + std::strerror(error);
+  if (error == EADDRINUSE) text += " (another program listens there; stop it or listen elsewhere)";
+  return text;
+}
 
 std::string TcpListen(const ListenerSettings& settings, int* fd, int* port) {
   addrinfo hints{};
@@ -27,7 +32,7 @@ std::string TcpListen(const ListenerSettings& settings, int* fd, int* port) {
   const std::string where = "cannot listen on " + settings.address + ":" + service;
   if (const int error = getaddrinfo(settings.address.c_str(), service.c_str(), &hints, &found);
       error != 0) {
-    return where + ": " + gai_strerror(error);
+    return error == EAI_SYSTEM ? SystemError(where) : where + ": " + gai_strerror(error);
   }
   std::string failure = where;
   for (addrinfo* at = found; at != nullptr && *fd < 0; at = at->ai_next) {

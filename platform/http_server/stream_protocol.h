@@ -37,6 +37,10 @@ class StreamProtocol {
   virtual std::string Answer(const HttpResponse& response, bool* close_after) = 0;
   // The bytes to send when the current part's deadline has passed; "" to close silently.
   virtual std::string TimedOut() = 0;
+  // Whether the peer has sent all it ever will on this connection (its request read whole and
+  // no other to follow), so that closing after the answer leaves nothing unread for the kernel
+  // to answer with a reset: the connection then closes at once instead of reading on first.
+  virtual bool PeerIsDone() const { return false; }
 };
 
 }  // namespace quarnix::platform

@@ -26,6 +26,12 @@
 namespace quarnix::platform {
 namespace {
 
+// Whether no byte from the peer waits unread on `fd`: closing it then sends no reset.
+bool NothingWaiting(int fd) {
+  char byte;
+  return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN;
+}
+
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
@@ -339,7 +345,8 @@ class StreamServer::Loop {
       return connections_.count(id) != 0;
     }
     if (connection.state == State::kClosing) {
-      if (server_.stopping_) {
+      if (server_.stopping_ || (connection.protocol->PeerIsDone() && connection.input.empty() &&
+                                NothingWaiting(connection.fd))) {
         Close(id);
         return false;
       }

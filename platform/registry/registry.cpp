@@ -245,6 +245,8 @@ bool DwordOfData(std::string_view data, std::uint32_t* value) {
   return true;
 }
 
+std::string RegistryFile() { return RegistryDatabasePath(); }
+
 int RegistryCheckKeyPath(std::string_view subkey) {
   RegistryKeyPath path;
   return ParseRegistryKeyPath(subkey, &path);

@@ -62,6 +62,9 @@ std::string TextOfStringData(std::string_view data);
 std::string DwordData(std::uint32_t value);
 bool DwordOfData(std::string_view data, std::uint32_t* value);
 
+// The database file the calls use now: QUARNIX_REGISTRY, else the default.
+std::string RegistryFile();
+
 // Whether the text is a well-formed key path, without opening the registry: 0, 161 for a
 // leading backslash or an empty name between two backslashes, 87 for a name over 255 bytes.
 int RegistryCheckKeyPath(std::string_view subkey);

@@ -32,45 +32,52 @@ int FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
+namespace {
+
+// Whether a server accepts a connection at `address` now.
+bool Accepts(int family, const sockaddr* address, socklen_t size) {
+  const int fd = socket(family, SOCK_STREAM, 0);
+  const bool up = connect(fd, address, size) == 0;
+  close(fd);
+  return up;
+}
+
+}  // namespace
+
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
                              const std::string& error_file, int port)
     : port_(port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   Spawn(arguments, {}, error_file, nullptr);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    if (up) return;
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  Stop();
-  throw std::runtime_error(arguments[0] + " did not start listening on port " +
-                           std::to_string(port));
+  WaitUntilAccepting(
+      [&] { return Accepts(AF_INET, reinterpret_cast<sockaddr*>(&address), sizeof address); },
+      arguments[0] + " did not start listening on port " + std::to_string(port));
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
                              const std::string& error_file, const UnixSocket& socket_path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.path.c_str(), sizeof address.sun_path - 1);
   Spawn(arguments, {}, error_file, nullptr);
+  WaitUntilAccepting(
+      [&] { return Accepts(AF_UNIX, reinterpret_cast<sockaddr*>(&address), sizeof address); },
+      arguments[0] + " did not start listening on " + socket_path.path);
+}
+
+void ServerProcess::WaitUntilAccepting(const std::function<bool()>& accepts,
+                                       const std::string& failure) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path.path.c_str(), sizeof address.sun_path - 1);
-    const bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    if (up) return;
+    if (accepts()) return;
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   Stop();
-  throw std::runtime_error(arguments[0] + " did not start listening on " + socket_path.path);
+  throw std::runtime_error(failure);
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
@@ -97,9 +104,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
   close(out[0]);
   ready_line_ = line.substr(0, line.find('\n'));
   const std::size_t scheme = ready_line_.find("http://");
+  // The port follows the last colon: an IPv6 host holds colons of its own ("[::1]:8090").
   const std::size_t colon = scheme == std::string::npos ? std::string::npos
-                                                        : ready_line_.find(':', scheme + 7);
-  if (colon == std::string::npos) {
+                                                        : ready_line_.rfind(':');
+  if (colon == std::string::npos || colon < scheme + 7) {
     Stop();
     throw std::runtime_error(arguments[0] + " did not start listening: \"" + ready_line_ + "\"");
   }

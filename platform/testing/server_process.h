@@ -4,6 +4,7 @@
 // and SIGKILL if it has not ended within 10 s, when the object goes or Stop() is called.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ class ServerProcess {
  private:
   void Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
              const std::string& error_file, int* output);
+  // Returns once `accepts` says the server takes connections; stops it and throws `failure`
+  // when it ends first or a minute passes.
+  void WaitUntilAccepting(const std::function<bool()>& accepts, const std::string& failure);
 
   pid_t pid_ = -1;
   int port_ = 0;

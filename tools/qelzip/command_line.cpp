@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/command_line/command_line.h"
+
 namespace quarnix::tools {
 namespace {
 
@@ -44,28 +46,32 @@ std::string ParseQelzipCommand(const std::vector<std::string>& arguments, Qelzip
   *command = QelzipCommand();
   size_t at = 0;
   if (at < arguments.size() && arguments[at] == "--page") {
-    if (at + 1 >= arguments.size()) return "--page needs a path";
+    if (std::string fault = platform::TakeOptionValue(arguments, &at, &command->page);
+        !fault.empty()) {
+      return fault;
+    }
     command->has_page = true;
-    command->page = arguments[at + 1];
-    at += 2;
+    ++at;
   }
   if (at >= arguments.size()) return "no operation given";
   for (const OperationName& operation : kOperations) {
     if (arguments[at] == operation.word) command->operation = operation.member;
   }
   if (command->operation.empty()) return "unknown operation " + arguments[at];
-  for (++at; at < arguments.size(); at += 2) {
+  for (++at; at < arguments.size(); ++at) {
     const std::string& option = arguments[at];
     const OptionName* known = nullptr;
     for (const OptionName& candidate : kOptions) {
       if (option == candidate.option) known = &candidate;
     }
     if (known == nullptr) return "unknown option " + option;
-    if (at + 1 >= arguments.size()) return option + " needs a value";
     MemberSetting setting;
+    if (std::string fault = platform::TakeOptionValue(arguments, &at, &setting.text);
+        !fault.empty()) {
+      return fault;
+    }
     setting.member = known->member;
     setting.is_method = known->kind == ValueKind::kMethod;
-    setting.text = arguments[at + 1];
     if (known->kind == ValueKind::kNumber) {
       setting.is_number = true;
       if (!ParseNumber(setting.text, &setting.number)) {

@@ -27,6 +27,7 @@ std::string ParseQelzipCommand(const std::vector<std::string>& arguments, Qelzip
 
 inline constexpr char kQelzipUsage[] =
     "usage: qelzip [--page PATH] zip|unzip|list|extract|delete [OPTION]...\n"
+    "       qelzip --help | --version\n"
     "options: --zipfile TEXT, --target TEXT, --password TEXT, --create-new N, --use-path N,\n"
     "         --subfolders N, --name-conflict TEXT, --add TEXT, --add-folder TEXT\n";
 

@@ -3,6 +3,7 @@
 // its ProgID and calls it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/testing/installed_suite.h"
@@ -94,9 +95,10 @@ TEST_F(QelzipCommandTest, OptionsSetTheMembersInTheOrderGiven) {
        "unzip --zipfile " + Quoted("locked.zip") + " --target " + Quoted("out") +
            " --password pw --name-conflict makeunique --name-conflict overwrite",
        0, "a.txt\tFile\t5\ta.txt\tYes\n", ""},
-      {"an empty Password replaces the set one",
+      {"an empty Password replaces the set one: the entry fails, as unzip's would",
        "unzip --zipfile " + Quoted("locked.zip") + " --target " + Quoted("out") + " --password pw --password ''",
-       0, "a.txt\tFile\t5\t\tYes\n", ""},
+       1, "a.txt\tFile\t5\t\tYes\n",
+       "qelzip: a.txt: not extracted: encrypted, and the password is missing or wrong\n"},
       {"SubFolders off and appending",
        "zip --zipfile " + Quoted("docs.zip") + " --create-new 0 --use-path 0 --subfolders 0 --add-folder " +
            Quoted("docs"),
@@ -111,6 +113,36 @@ TEST_F(QelzipCommandTest, OptionsSetTheMembersInTheOrderGiven) {
     EXPECT_EQ(outcome.err, c.err) << c.name;
   }
   EXPECT_EQ(folder_.ReadFile("out/a.txt"), "alpha");
+}
+
+// As unzip does: the list stays on standard output, and an entry that could not be written
+// makes the exit status 1 and is named on standard error; the others are extracted.
+// (Extract returns no list, and its object reports no entry that fails to be written.)
+TEST_F(QelzipCommandTest, AnEntryNotExtractedFailsTheRun) {
+  ASSERT_EQ(Register().status, 0);
+  folder_.WriteFile("docs/a.txt", "alpha");
+  folder_.WriteFile("docs/b.txt", "be");
+  ASSERT_EQ(Qelzip("zip --zipfile " + Quoted("docs.zip") + " --use-path 0 --add-folder " + Quoted("docs")).status, 0);
+  folder_.WriteFile("out/a.txt/in-the-way", "");  // a folder where a.txt would go
+  const ProgramOutcome outcome =
+      Qelzip("unzip --zipfile " + Quoted("docs.zip") + " --target " + Quoted("out"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "a.txt\tFile\t5\t\tNo\nb.txt\tFile\t2\tb.txt\tNo\n");
+  EXPECT_EQ(outcome.err, "qelzip: a.txt: not extracted: it could not be written to the target folder\n");
+  EXPECT_EQ(folder_.ReadFile("out/b.txt"), "be");
+}
+
+// Before regsvr32 has registered QelZIP.so, the message gives the line to run.
+TEST_F(QelzipCommandTest, AnUnregisteredComponentSaysWhatToRun) {
+  const std::string installation =
+      std::filesystem::canonical(InstalledPath("bin")).parent_path().string();
+  const ProgramOutcome outcome = Qelzip("list --zipfile " + Quoted("a.zip"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "qelzip: cannot create QelZIP.ZIP: Invalid class string (0x800401f3): \"QelZIP.ZIP\" is "
+            "not registered; to register its library, run: regsvr32 " + installation +
+                "/DLLs/QelZIP.so\n");
 }
 
 TEST_F(QelzipCommandTest, UsageErrorsExitWithTwo) {

@@ -1,5 +1,7 @@
 #include "tools/quarnix-asp/command_line.h"
 
+#include "platform/command_line/command_line.h"
+
 namespace quarnix::tools {
 
 std::string ParseAspCommand(const std::vector<std::string>& arguments,
@@ -10,17 +12,17 @@ std::string ParseAspCommand(const std::vector<std::string>& arguments,
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--query" || argument == "--form" || argument == "--root") {
-      if (i + 1 >= arguments.size()) return argument + " needs a value";
+      std::string value;
+      if (std::string fault = platform::TakeOptionValue(arguments, &i, &value); !fault.empty()) {
+        return fault;
+      }
       bool& seen = argument == "--query" ? has_query
                    : argument == "--form" ? run->has_form
                                           : has_root;
       if (seen) return argument + " is given twice";
       seen = true;
-      std::string& value = argument == "--query" ? run->query
-                           : argument == "--form" ? run->form
-                                                  : run->root;
-      value = arguments[++i];
       if (argument == "--root" && value.empty()) return "--root needs a folder";
+      (argument == "--query" ? run->query : argument == "--form" ? run->form : run->root) = value;
     } else if (argument.size() > 1 && argument[0] == '-') {
       return "unknown option " + argument;
     } else if (has_page) {

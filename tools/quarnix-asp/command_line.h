@@ -14,6 +14,7 @@ std::string ParseAspCommand(const std::vector<std::string>& arguments,
 
 inline constexpr char kAspUsage[] =
     "usage: quarnix-asp PAGE [--query TEXT] [--form TEXT] [--root FOLDER]\n"
+    "       quarnix-asp --help | --version\n"
     "Runs the .asp page and writes its response body to standard output. --query and --form\n"
     "are url-encoded (a=1&b=2); --root is the site's root folder (default: the page's folder).\n"
     "The page's time limit is QUARNIX_SCRIPT_TIMEOUT seconds (default 30).\n";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line/command_line.h"
 #include "script_host/page_runner.h"
 #include "tools/quarnix-asp/command_line.h"
 
@@ -21,15 +22,19 @@ class StandardOutputSink : public quarnix::script_host::ResponseSink {
   }
 };
 
+constexpr quarnix::platform::ProgramUsage kProgram{"quarnix-asp", quarnix::tools::kAspUsage};
+
 int Usage(const std::string& message) {
-  std::cerr << "quarnix-asp: " << message << "\n" << quarnix::tools::kAspUsage;
-  return 2;
+  return quarnix::platform::ReportUsageError(kProgram, message, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto answered = quarnix::platform::AnswerHelpOrVersion(kProgram, arguments, std::cout)) {
+    return *answered;
+  }
   quarnix::script_host::PageRun run;
   const std::string usage_error = quarnix::tools::ParseAspCommand(arguments, &run);
   if (!usage_error.empty()) return Usage(usage_error);

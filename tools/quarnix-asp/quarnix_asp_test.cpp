@@ -171,7 +171,10 @@ TEST_F(QuarnixAspTest, ExitStatusesAndMessages) {
                     "<% var zip = Server.CreateObject('QelZIP.ZIP'); zip.ZipFile = null; %>"
                     "<%= zip.IsError %>|<%= zip.ErrorReason %>");
   folder_.WriteFile("sites/shop/query.asp", "<%= Request.QueryString('a') %>|<%= Request.Form('b') %>");
+  folder_.WriteFile("sites/shop/unregistered.asp", "<% Server.CreateObject('QelMissing.Thing'); %>");
   const std::string page = root_ + "/sites/shop/";
+  const std::string installation =
+      std::filesystem::canonical(quarnix::testing::InstalledPath("bin")).parent_path().string();
   struct Case {
     const char* name;
     std::string command;
@@ -195,6 +198,10 @@ TEST_F(QuarnixAspTest, ExitStatusesAndMessages) {
        page + "loop.asp:2: Script timed out: the page ran longer than its limit of 0.5 seconds"},
       {"missing page", asp + " " + ShellQuote(page + "none.asp"), 1, "",
        page + "none.asp: the page cannot be read: The system cannot find the file specified.\n"},
+      {"unregistered component", asp + " " + ShellQuote(page + "unregistered.asp"), 1, "",
+       page + "unregistered.asp:1: Server.CreateObject Failed for \"QelMissing.Thing\": Invalid class "
+              "string (\"QelMissing.Thing\" is not registered; to register its library, run: "
+              "regsvr32 " + installation + "/DLLs/QelMissing.so) (0x800401f3)\n"},
       {"no page", asp, 2, "", "quarnix-asp: no page given\nusage: quarnix-asp PAGE"},
       {"unknown option", asp + " --bogus " + ShellQuote(page + "ends.asp"), 2, "",
        "quarnix-asp: unknown option --bogus\n"},

@@ -270,6 +270,21 @@ TEST(QuarnixFcgiSocketTest, ServesNginxOnAUnixSocketOfMode0660) {
   EXPECT_EQ(status.st_gid, web != nullptr && geteuid() == 0 ? web->gr_gid : getegid());
 }
 
+// On TCP port 0 the line it prints names the port the system chose, which a front end needs.
+TEST(QuarnixFcgiCommandTest, SaysWhichPortItTook) {
+  testing::TempFolder folder;
+  // Stopped by SIGINT after a while; the line comes as soon as it listens.
+  const testing::ProgramOutcome outcome = testing::RunProgram(
+      folder, "timeout -s INT 10 " + testing::ShellQuote(testing::InstalledPath("bin/quarnix-fcgi")) +
+                  " --listen 127.0.0.1:0 --installation " + testing::ShellQuote(folder.path()));
+  const std::string marker = " to FastCGI clients at 127.0.0.1:";
+  const std::size_t at = outcome.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << outcome.out << outcome.err;
+  const std::string port = outcome.out.substr(at + marker.size(), outcome.out.find('\n', at) - at - marker.size());
+  EXPECT_NE(port, "0");
+  EXPECT_EQ(port.find_first_not_of("0123456789"), std::string::npos) << port;
+}
+
 // --help answers with quarnix-web's usage, which it shares, and serves nothing.
 TEST(QuarnixFcgiCommandTest, HelpShowsTheUsage) {
   testing::TempFolder folder;

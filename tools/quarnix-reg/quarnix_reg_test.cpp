@@ -212,7 +212,8 @@ TEST_F(QuarnixRegTest, ADamagedOrUnopenableRegistryIsReportedAndLeftAlone) {
       SCOPED_TRACE(std::string(registry) + " " + args[0] + " " + std::to_string(args.size()));
       const ProgramOutcome result = Reg(args);
       EXPECT_EQ(result.status, 1);
-      EXPECT_EQ(result.err, "The configuration registry database is corrupt.\n");
+      EXPECT_EQ(result.err, "The configuration registry database is corrupt. (the registry file \"" +
+                                registry_ + "\")\n");
     }
   }
   EXPECT_EQ(temp_.ReadFile("garbage.db"), garbage);
@@ -240,6 +241,19 @@ TEST_F(QuarnixRegTest, TwoProgramsWritingAtOnceLoseNothing) {
   }
 }
 
+// A QUARNIX_REGISTRY that names no file is named in the message, not taken for a missing key.
+TEST_F(QuarnixRegTest, AWrongRegistryFileIsNamed) {
+  const std::string wrong = temp_.Join("no-such-folder/registry.db");
+  const ProgramOutcome result = quarnix::testing::RunProgram(
+      temp_, "QUARNIX_REGISTRY=" + ShellQuote(wrong) + " " + ShellQuote(QUARNIX_REG_PROGRAM) +
+                 " query " + ShellQuote(kVendor));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "The registry file \"" + wrong +
+                            "\" does not exist: nothing is written to it yet, or QUARNIX_REGISTRY "
+                            "names the wrong file.\n");
+}
+
 TEST_F(QuarnixRegTest, UsageErrorsExitTwo) {
   struct Case {
     const char* name;
@@ -254,7 +268,10 @@ TEST_F(QuarnixRegTest, UsageErrorsExitTwo) {
       {"query with two keys", {"query", key, key}, "query takes 1 argument"},
       {"export without file", {"export", key}, "export takes 2 arguments"},
       {"unknown option", {"query", key, "--verbose"}, "unknown option --verbose"},
-      {"option without argument", {"query", key, "--value"}, "--value needs an argument"},
+      {"option without argument", {"query", key, "--value"}, "--value needs a value"},
+      {"option before another option",
+       {"add", key, "--value", "--type", "REG_SZ", "--data", "x"},
+       "--value needs a value"},
       {"option twice", {"delete", key, "--value", "a", "--value", "b"}, "--value is given twice"},
       {"option not taken", {"import", "f.reg", "--value", "a"}, "import does not take --value"},
       {"type without data",

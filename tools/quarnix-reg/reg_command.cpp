@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/command_line/command_line.h"
 #include "platform/errors/error_codes.h"
 #include "platform/errors/error_text.h"
 #include "platform/file/file_attributes.h"
@@ -26,8 +27,11 @@ constexpr const char* kUsage =
     "       quarnix-reg delete KEY [--value NAME]\n"
     "       quarnix-reg export KEY FILE\n"
     "       quarnix-reg import FILE\n"
+    "       quarnix-reg --help | --version\n"
     "KEY is a full path such as HKEY_LOCAL_MACHINE\\SOFTWARE\\Halvorn\\Quarnix;\n"
     "REG_BINARY data is given as hex pairs (\"414200\").\n";
+
+constexpr platform::ProgramUsage kProgram{"quarnix-reg", kUsage};
 
 constexpr std::uintmax_t kMaxImportFile = 64u * 1024 * 1024;
 
@@ -75,8 +79,11 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--value" || arg == "--type" || arg == "--data") {
-      if (i + 1 == args.size()) throw UsageError{arg + " needs an argument"};
-      if (!arguments.options.emplace(arg, args[++i]).second) {
+      std::string value;
+      if (std::string fault = platform::TakeOptionValue(args, &i, &value); !fault.empty()) {
+        throw UsageError{fault};
+      }
+      if (!arguments.options.emplace(arg, value).second) {
         throw UsageError{arg + " is given twice"};
       }
     } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
@@ -199,12 +206,23 @@ int Command::Run(const std::vector<std::string>& args) {
     if (arguments.command == "import") return Import(arguments);
     throw UsageError{"unknown command \"" + arguments.command + "\""};
   } catch (const UsageError& error) {
-    err_ << "quarnix-reg: " << error.message << "\n" << kUsage;
-    return kExitUsage;
+    return platform::ReportUsageError(kProgram, error.message, err_);
   }
 }
 
-int Command::Failure(int code) { return Failure(platform::TrimView(platform::ErrorText(code))); }
+int Command::Failure(int code) {
+  std::string message(platform::TrimView(platform::ErrorText(code)));
+  // A missing or unusable database reads like a missing key: name the file and where it is set.
+  const std::string file = platform::RegistryFile();
+  if (code == platform::kErrorFileNotFound && !platform::PathExists(file)) {
+    message = "The registry file \"" + file +
+              "\" does not exist: nothing is written to it yet, or QUARNIX_REGISTRY names the "
+              "wrong file.";
+  } else if (code == platform::kErrorBadDb) {
+    message += " (the registry file \"" + file + "\")";
+  }
+  return Failure(message);
+}
 
 int Command::Failure(std::string_view message) {
   err_ << message << "\n";
@@ -341,6 +359,7 @@ int Command::Import(const Arguments& arguments) {
 }  // namespace
 
 int RunRegCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (const auto answered = platform::AnswerHelpOrVersion(kProgram, args, out)) return *answered;
   return Command(out, err).Run(args);
 }
 

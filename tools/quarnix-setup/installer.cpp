@@ -224,7 +224,8 @@ class Installation {
   std::string AddVirtualDirectory(const std::string& name, const std::string& folder) const {
     if (name.empty()) return "";  // the administrator creates it, or does without
     Report("Virtual directory " + name + " -> " + folder);
-    return RunStep(Quoted(folder_ + "/Scripts/vdiradd") + " " + Quoted(name) + " " +
+    // "--": a name may start with "-".
+    return RunStep(Quoted(folder_ + "/Scripts/vdiradd") + " -- " + Quoted(name) + " " +
                        Quoted(folder),
                    "Creating the virtual directory " + name);
   }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/command_line/command_line.h"
+
 namespace quarnix::tools {
 namespace {
 
@@ -43,7 +45,30 @@ constexpr LimitOption kLimitOptions[] = {
      &platform::ConnectionLimits::keep_alive_timeout_seconds},
 };
 
+// The options besides the connection limits; each takes a value.
+constexpr const char* kValueOptions[] = {
+    "--listen",         "--installation",     "--workers",        "--max-body",
+    "--session-timeout", "--max-sessions",    "--max-input-fields", "--max-cookie-bytes",
+    "--max-cookies",    "--session-share",    "--max-script-time", "--script-memory",
+    "--max-response",   "--stop-grace",       "--user"};
+
+bool IsKnownOption(const std::string& option, bool fastcgi) {
+  if (fastcgi && option == "--socket-group") return true;
+  for (const char* name : kValueOptions) {
+    if (option == name) return true;
+  }
+  for (const LimitOption& limit : kLimitOptions) {
+    if (option == limit.name) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string ListenAddressText(const std::string& address, int port) {
+  const bool ipv6 = address.find(':') != std::string::npos;
+  return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+}
 
 std::string ParseWebCommand(const std::vector<std::string>& arguments, WebCommand* command,
                             FrontEnd front_end) {
@@ -51,14 +76,16 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
   bool has_listen = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
-    if (option == "--help") {
+    if (option == "--help" || option == "-h") {
       command->help = true;
       return "";
     }
-    if (i + 1 >= arguments.size()) {
-      return option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument " + option;
+    if (!platform::LooksLikeOption(option)) return "unknown argument " + option;
+    if (!IsKnownOption(option, fastcgi)) return "unknown option " + option;
+    std::string value;
+    if (std::string fault = platform::TakeOptionValue(arguments, &i, &value); !fault.empty()) {
+      return fault;
     }
-    const std::string& value = arguments[++i];
     long long number = 0;
     const LimitOption* limit = nullptr;
     for (const LimitOption& candidate : kLimitOptions) {
@@ -84,7 +111,12 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
         return fastcgi ? "--listen needs the path of a socket or ADDRESS:PORT, not " + value
                        : "--listen needs ADDRESS:PORT, not " + value;
       }
-      command->listener.address = value.substr(0, colon);
+      // An IPv6 literal comes in brackets, as in a URL: [::1]:8090.
+      std::string address = value.substr(0, colon);
+      if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
+        address = address.substr(1, address.size() - 2);
+      }
+      command->listener.address = address;
       command->listener.port = static_cast<int>(number);
     } else if (option == "--socket-group" && fastcgi) {
       if (value.empty()) return "--socket-group needs a group name";
@@ -152,8 +184,6 @@ std::string ParseWebCommand(const std::vector<std::string>& arguments, WebComman
     } else if (option == "--user") {
       if (value.empty()) return "--user needs a user name";
       command->user = value;
-    } else {
-      return "unknown option " + option;
     }
   }
   if (!has_listen) {

@@ -16,8 +16,11 @@ struct WebCommand {
   std::string user = "nobody";
   // After SIGINT or SIGTERM, how long the pages still running have before the process ends.
   std::chrono::duration<double> stop_grace{10};
-  bool help = false;  // --help: show the usage and do nothing else
+  bool help = false;  // --help or -h: show the usage and do nothing else
 };
+
+// ADDRESS:PORT as a URL writes it: an IPv6 address in brackets ("[::1]:8090").
+std::string ListenAddressText(const std::string& address, int port);
 
 // Where quarnix-fcgi listens unless told otherwise, as Debian's PHP-FPM does.
 inline constexpr char kDefaultFastCgiSocket[] = "/run/quarnix/quarnix-fcgi.sock";
@@ -38,7 +41,7 @@ inline constexpr char kWebUsage[] =
     "                   [--session-share PERCENT] [--user NAME] [--max-script-time SECONDS]\n"
     "                   [--script-memory MIB] [--max-response BYTES] [--stop-grace SECONDS]\n"
     "                   [connection limits]\n"
-    "       quarnix-web --help\n"
+    "       quarnix-web --help | --version\n"
     "Serves the sites and virtual directories of the installation's WebServer.ini (default:\n"
     "the installation the program belongs to) on ADDRESS:PORT (port 0: any free port).\n"
     "Pages run on N worker threads (default 8); request bodies up to BYTES (default 1048576);\n"

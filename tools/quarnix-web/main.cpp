@@ -1,7 +1,7 @@
 // quarnix-web: the embedded web server. Serves an installation's sites and virtual
 // directories through the page server until SIGINT or SIGTERM. Exit status 0 after a stop,
-// 1 when it cannot listen or cannot give up root, 2 for a usage error; --help shows the usage
-// and exits 0.
+// 1 when it cannot listen or cannot give up root, 2 for a usage error; --help and --version
+// answer and exit 0.
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "page_server/page_server.h"
 #include "platform/account/account.h"
+#include "platform/command_line/command_line.h"
 #include "platform/http_server/http_listener.h"
 #include "platform/process/program_path.h"
 #include "script_host/page_runner.h"
@@ -16,14 +17,15 @@
 
 namespace {
 
+constexpr quarnix::platform::ProgramUsage kProgram{"quarnix-web", quarnix::tools::kWebUsage};
+
 int Usage(const std::string& message) {
-  std::cerr << "quarnix-web: " << message << "\n" << quarnix::tools::kWebUsage;
-  return 2;
+  return quarnix::platform::ReportUsageError(kProgram, message, std::cerr);
 }
 
 int Fail(const std::string& message) {
   std::cerr << "quarnix-web: " << message << "\n";
-  return 1;
+  return quarnix::platform::kExitFailure;
 }
 
 }  // namespace
@@ -31,13 +33,16 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   using namespace quarnix;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto answered = platform::AnswerHelpOrVersion(kProgram, arguments, std::cout)) {
+    return *answered;
+  }
   tools::WebCommand command;
   const std::string usage_error = tools::ParseWebCommand(arguments, &command);
-  if (!usage_error.empty()) return Usage(usage_error);
   if (command.help) {
     std::cout << quarnix::tools::kWebUsage;
-    return 0;
+    return platform::kExitSuccess;
   }
+  if (!usage_error.empty()) return Usage(usage_error);
   std::string timeout_error;
   if (!script_host::ReadScriptTimeout(&command.server.script_time_limit, &timeout_error)) {
     return Usage(timeout_error);
@@ -60,8 +65,9 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
   std::cout << "quarnix-web: serving " << command.server.installation_folder << " on http://"
-            << command.listener.address << ":" << listener.port() << "/" << std::endl;
+            << tools::ListenAddressText(command.listener.address, listener.port()) << "/"
+            << std::endl;
   listener.RunUntilSignalled([&command] { script_host::StopAllPages(command.stop_grace); });
   script_host::AwaitComponentsBeforeExit();
-  return 0;
+  return platform::kExitSuccess;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <thread>
@@ -56,6 +57,18 @@ class QuarnixWebTest : public ::testing::Test {
 
   TempFolder folder_;
 };
+
+// The server learns of closed connections as it reads them: a client may be turned away until
+// then, so it tries again for a while. The hello page's body, or "" when never served.
+std::string HelloOnceServed(int port) {
+  httplib::Client client("127.0.0.1", port);
+  httplib::Result hello = client.Get("/hello.asp");
+  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    hello = client.Get("/hello.asp");
+  }
+  return hello ? hello->body : "";
+}
 
 TEST_F(QuarnixWebTest, ServesSitesPagesSessionsFormsAndFiles) {
   const auto server = Start();
@@ -276,16 +289,7 @@ TEST_F(QuarnixWebTest, MaxConnectionsBoundsOpenConnections) {
     testing::RawConnection one_more(server->port());
     EXPECT_TRUE(one_more.ClosedWithin(30000));
   }
-  // The server learns of the closed ones as it reads them: a client may be turned away until
-  // then, so it tries again for a while.
-  httplib::Client client("127.0.0.1", server->port());
-  httplib::Result hello = client.Get("/hello.asp");
-  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    hello = client.Get("/hello.asp");
-  }
-  ASSERT_TRUE(hello);
-  EXPECT_EQ(hello->body, "hello");
+  EXPECT_EQ(HelloOnceServed(server->port()), "hello");
 }
 
 // Connections never take the descriptors pages need: under a limit of 600 descriptors the
@@ -306,14 +310,7 @@ TEST_F(QuarnixWebTest, ConnectionsLeavePagesTheirDescriptors) {
   // long before their deadline.
   EXPECT_TRUE(held.back()->ClosedWithin(30000));
   held.clear();
-  httplib::Client client("127.0.0.1", server.port());
-  httplib::Result hello = client.Get("/hello.asp");
-  for (int attempt = 0; attempt < 100 && !hello; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    hello = client.Get("/hello.asp");
-  }
-  ASSERT_TRUE(hello);
-  EXPECT_EQ(hello->body, "hello");
+  EXPECT_EQ(HelloOnceServed(server.port()), "hello");
 }
 
 // An answer has --send-timeout seconds to be taken: a client reading it slowly is cut off
@@ -363,6 +360,57 @@ TEST_F(QuarnixWebTest, RefusesToKeepRunningAsRoot) {
   ASSERT_TRUE(client.Get("/hello.asp"));
   page_server::testing::ExpectRunsAsNobody(server->pid());
   EXPECT_EQ(server->Stop(), 0);
+}
+
+// A port another server holds is refused by either front end with the reason and status 1,
+// never shared with it (a second run is bounded, should it start serving instead).
+TEST_F(QuarnixWebTest, APortInUseIsRefused) {
+  const auto server = Start();
+  const std::string address = "127.0.0.1:" + std::to_string(server->port());
+  for (const std::string program : {"quarnix-web", "quarnix-fcgi"}) {
+    SCOPED_TRACE(program);
+    const testing::ProgramOutcome second = testing::RunProgram(
+        folder_, "timeout 60 " + testing::ShellQuote(InstalledPath("bin/" + program)) +
+                     " --listen " + address + " --installation " +
+                     testing::ShellQuote(folder_.Join("install")));
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err.rfind(program + ": cannot listen on " + address +
+                                   ": Address already in use (another program listens there",
+                               0),
+              0u)
+        << second.err;
+  }
+}
+
+// An IPv6 literal is written in brackets, as in a URL, and served on.
+TEST_F(QuarnixWebTest, ListensOnAnIpv6Literal) {
+  const auto server = Start({"--listen", "[::1]:0"});
+  EXPECT_NE(server->ready_line().find(" on http://[::1]:" + std::to_string(server->port()) + "/"),
+            std::string::npos)
+      << server->ready_line();
+  const testing::ProgramOutcome fetched = testing::RunProgram(
+      folder_, "curl -sS -g -o /dev/null -w '%{http_code} %{size_download}' --max-time 30 "
+               "'http://[::1]:" + std::to_string(server->port()) + "/logo.png'");
+  EXPECT_EQ(fetched.out, "200 10") << fetched.err;
+}
+
+// The log line of a page that creates an unregistered component gives the line to run.
+TEST_F(QuarnixWebTest, AnUnregisteredComponentsLogLineSaysWhatToRun) {
+  folder_.WriteFile("www/unregistered.asp", "<% Server.CreateObject('QelMissing.Thing'); %>");
+  const auto server = Start();
+  httplib::Client client("127.0.0.1", server->port());
+  const auto answer = client.Get("/unregistered.asp");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 500);
+  EXPECT_EQ(server->Stop(), 0);
+  const std::string installation =
+      std::filesystem::canonical(InstalledPath("bin")).parent_path().string();
+  EXPECT_NE(folder_.ReadFile("server.log")
+                .find("\"QelMissing.Thing\" is not registered; to register its library, run: "
+                      "regsvr32 " + installation + "/DLLs/QelMissing.so"),
+            std::string::npos)
+      << folder_.ReadFile("server.log");
 }
 
 TEST_F(QuarnixWebTest, UsageErrors) {

@@ -61,11 +61,14 @@ TEST_F(Regsvr32Test, RegistersUnregistersAndReportsFailures) {
        "The module \"" + no_exports_ +
            "\" was loaded but the entry-point DllUnregisterServer was not found.\n",
        false},
-      {"no arguments", {}, 2, "", "Usage: regsvr32 [-s] [-u] LIBRARY\n", false},
-      {"only switches", {"-s", "-u"}, 2, "", "Usage: regsvr32 [-s] [-u] LIBRARY\n", false},
-      {"unknown switch", {"-x", component_}, 2, "", "Usage: regsvr32 [-s] [-u] LIBRARY\n", false},
-      {"two libraries", {component_, component_}, 2, "", "Usage: regsvr32 [-s] [-u] LIBRARY\n",
+      {"no arguments", {}, 2, "", "regsvr32: no library given\nUsage: regsvr32 [-s] [-u] LIBRARY\n",
        false},
+      {"only switches", {"-s", "-u"}, 2, "",
+       "regsvr32: no library given\nUsage: regsvr32 [-s] [-u] LIBRARY\n", false},
+      {"unknown switch", {"-x", component_}, 2, "",
+       "regsvr32: unknown option -x\nUsage: regsvr32 [-s] [-u] LIBRARY\n", false},
+      {"two libraries", {component_, component_}, 2, "",
+       "regsvr32: only one library can be given: " + component_ + "\nUsage: regsvr32", false},
   };
   for (const Case& c : kCases) {
     std::string out;
@@ -107,7 +110,8 @@ TEST_F(Regsvr32Test, TheProgramPrintsTheOutcome) {
   EXPECT_FALSE(Registered());
   output.clear();
   ASSERT_EQ(platform::RunProcess("\"" + program + "\"", collect).code, 0);
-  EXPECT_EQ(output, "Usage: regsvr32 [-s] [-u] LIBRARY\n");
+  EXPECT_EQ(output.substr(0, output.find('\n', output.find("Usage:"))),
+            "regsvr32: no library given\nUsage: regsvr32 [-s] [-u] LIBRARY");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tools/vdir/virtual_directories.h"
 
-#include <cstdio>
+#include <iostream>
+#include <vector>
 
+#include "platform/command_line/command_line.h"
 #include "platform/process/program_path.h"
 #include "shared/ini_store.h"
 #include "shared/system_helpers.h"
@@ -49,19 +51,48 @@ std::string RemoveVirtualDirectory(std::string_view installation_folder, std::st
 }
 
 int RunVirtualDirectoryCommand(bool add, int argc, char** argv) {
-  const char* program = add ? "vdiradd" : "vdirdel";
-  if (argc != (add ? 3 : 2)) {
-    std::fprintf(stderr, add ? "usage: %s NAME FOLDER\n" : "usage: %s NAME\n", program);
-    return 2;
+  static constexpr platform::ProgramUsage kVdiradd{
+      "vdiradd",
+      "usage: vdiradd [--] NAME FOLDER\n"
+      "       vdiradd --help | --version\n"
+      "The web server serves the URL folder /NAME from FOLDER (an absolute path): the line\n"
+      "NAME=FOLDER in section VirtualDirectories of the installation's WebServer.ini.\n"
+      "A NAME that starts with \"-\" follows \"--\".\n"};
+  static constexpr platform::ProgramUsage kVdirdel{
+      "vdirdel",
+      "usage: vdirdel [--] NAME\n"
+      "       vdirdel --help | --version\n"
+      "The web server no longer serves the URL folder /NAME: its line leaves section\n"
+      "VirtualDirectories of the installation's WebServer.ini. A NAME not listed is gone\n"
+      "already. A NAME that starts with \"-\" follows \"--\".\n"};
+  const platform::ProgramUsage& program = add ? kVdiradd : kVdirdel;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto answered = platform::AnswerHelpOrVersion(program, arguments, std::cout)) {
+    return *answered;
+  }
+  std::vector<std::string> words;
+  bool options_ended = false;
+  for (const std::string& argument : arguments) {
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (!options_ended && platform::LooksLikeOption(argument)) {
+      return platform::ReportUsageError(program, "unknown option " + argument, std::cerr);
+    } else {
+      words.push_back(argument);
+    }
+  }
+  if (words.size() != (add ? 2u : 1u)) {
+    return platform::ReportUsageError(
+        program, add ? "a NAME and a FOLDER are needed" : "one NAME is needed", std::cerr);
   }
   const std::string installation = platform::InstallationFolderOfProgram();
-  const std::string result = add ? AddVirtualDirectory(installation, argv[1], argv[2])
-                                 : RemoveVirtualDirectory(installation, argv[1]);
+  const std::string result = add ? AddVirtualDirectory(installation, words[0], words[1])
+                                 : RemoveVirtualDirectory(installation, words[0]);
   if (!result.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program, result.c_str());
-    return 1;
+    std::cerr << program.name << ": " << result << "\n";
+    return platform::kExitFailure;
   }
-  return 0;
+  return platform::kExitSuccess;
 }
 
 }  // namespace quarnix::tools
