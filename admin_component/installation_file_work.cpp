@@ -1,5 +1,6 @@
 #include "admin_component/installation_file_work.h"
 
+#include "platform/path/path.h"
 #include "shared/system_helpers.h"
 
 namespace quarnix::admin {
@@ -29,18 +30,15 @@ std::string UniqueFileNameWork(std::string_view file_name, std::int16_t copy,
   std::string candidate(file_name);
   if (SystemHelpers::FileExists(file_name)) {
     // A name without a folder stays in the current folder rather than moving to the root.
-    const std::size_t slash = file_name.rfind('/');
-    const std::string_view folder =
-        slash == std::string_view::npos ? std::string_view() : file_name.substr(0, slash + 1);
-    const std::string_view name =
-        slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+    const std::string_view folder = platform::ParentFolder(file_name);
+    const std::string_view name = platform::LastComponent(file_name);
     const std::size_t dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
     const std::string_view extension =
         dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     for (unsigned long n = 0;; ++n) {
-      candidate = std::string(folder) + std::string(base) + std::to_string(n) + "." +
-                  std::string(extension);
+      candidate = platform::JoinPath(
+          folder, std::string(base) + std::to_string(n) + "." + std::string(extension));
       if (!SystemHelpers::FileExists(candidate)) break;
     }
   }

@@ -43,9 +43,8 @@ constinit const automation::InterfaceInfo kIQBGetAllEntries{
 QBGet::QBGet() : DispatchObject(kIQBGet) {}
 
 automation::IDispatch* QBGet::Create(std::string value) {
-  auto* object = new QBGet();
+  auto* object = automation::MakeCounted(new QBGet());
   object->value_ = std::move(value);
-  object->AddRef();
   return object;
 }
 
@@ -55,9 +54,7 @@ QBGetAllEntries::QBGetAllEntries(std::string key, std::string value)
     : DispatchObject(kIQBGetAllEntries), key_(std::move(key)), value_(std::move(value)) {}
 
 automation::IDispatch* QBGetAllEntries::Create(std::string key, std::string value) {
-  auto* object = new QBGetAllEntries(std::move(key), std::move(value));
-  object->AddRef();
-  return object;
+  return automation::MakeCounted(new QBGetAllEntries(std::move(key), std::move(value)));
 }
 
 HRESULT QBGetAllEntries::GetKey(Bstr* value) { return CopyOut(key_, value); }

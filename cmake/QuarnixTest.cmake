@@ -1,5 +1,6 @@
 # quarnix_test(NAME [INSTALLED] [AS_NOBODY] SOURCES a_test.cpp ... LIBS lib ...)
-# One GoogleTest executable, its cases listed in CTest when the tests run.
+# One GoogleTest executable, its cases listed in CTest when the tests run; a parameterised
+# suite names its cases itself (INSTANTIATE_TEST_SUITE_P's name generator).
 # INSTALLED marks end-to-end tests: they run after the build has been installed into
 # ${QUARNIX_TEST_INSTALL_DIR} and drive the programs there (paths from
 # platform/testing/installed_suite.h, never from the build tree).
@@ -47,10 +48,14 @@ function(quarnix_test name)
   if(QUARNIX_SANITIZE)
     list(APPEND properties ENVIRONMENT "${QUARNIX_SANITIZER_ENVIRONMENT}")
   endif()
+  # A parameterised case is listed by the name its suite gives it (the 4th argument of
+  # INSTANTIATE_TEST_SUITE_P), never with its parameter printed after it: a table row
+  # prints as raw bytes.
   if(properties)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                         PROPERTIES ${properties})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
   endif()
   if(ARG_AS_NOBODY)
     if(NOT ARG_INSTALLED)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "page_server/testing/site_map_file.h"
 #include "platform/testing/folder_flipper.h"
 #include "platform/testing/temp_folder.h"
 
@@ -19,10 +20,7 @@ using quarnix::testing::TempFolder;
 class PageServerTest : public ::testing::Test {
  protected:
   PageServerTest() {
-    folder_.WriteFile("install/WebServer.ini",
-                      "[Sites]\nDefault=" + folder_.Join("www") + "\nshop.example=" +
-                          folder_.Join("shop") + "\n[VirtualDirectories]\nQuarnixAdmin=" +
-                          folder_.Join("install/Admin") + "\n");
+    testing::WriteSiteMap(folder_);
     folder_.WriteFile("www/index.htm", "default home");
     folder_.WriteFile("www/style.css", "body{}");
     folder_.WriteFile("www/hello.asp", "<%= 'hello ' + Request.QueryString('n') %>");

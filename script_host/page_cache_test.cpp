@@ -78,7 +78,8 @@ TEST_P(PageCacheTest, AFailureIsReportedEachTimeAndTheMendedPageCompiled) {
   EXPECT_EQ(mended->blocks, std::vector<std::string>{"B"});
 }
 
-INSTANTIATE_TEST_SUITE_P(CallerLookedAtThePage, PageCacheTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(CallerLookedAtThePage, PageCacheTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Looked" : "DidNotLook"; });
 
 }  // namespace
 }  // namespace quarnix::script_host

@@ -23,13 +23,6 @@ constexpr std::string_view kAdminSections[] = {"AllMethods", "DefaultMethods", "
                                                "Updates", "NewComponents"};
 constexpr std::string_view kSettingsLists[] = {"Installed", "Default", "Applied"};
 
-std::string ParentOf(const std::string& path) {
-  std::string parent = path;
-  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-  const size_t slash = parent.rfind('/');
-  return slash == std::string::npos || slash == 0 ? "/" : parent.substr(0, slash);
-}
-
 // Whether `path`, resolved through links, is `boundary` or lies inside it.
 bool ResolvesInside(const std::string& path, const std::string& boundary) {
   if (!sentrel::IsAbsolutePath(path) || !sentrel::IsAbsolutePath(boundary)) return false;
@@ -64,7 +57,7 @@ void RemovalSteps::DeleteFolderTree(const std::string& folder, const std::string
     const platform::ConfinementScope scope(&confined);
     if (folder != boundary && platform::IsSymbolicLink(folder)) {
       // The link is the installation's; what it points to is not.
-      if (ResolvesInside(ParentOf(folder), boundary)) platform::RemoveFile(folder);
+      if (ResolvesInside(std::string(platform::ParentFolder(folder)), boundary)) platform::RemoveFile(folder);
       return;
     }
     if (!ResolvesInside(folder, boundary)) return;

@@ -37,9 +37,7 @@ HRESULT GetText(const std::string& text, Bstr* value) {
 }  // namespace
 
 automation::IDispatch* UnZipEntries::Create(EntryDescription entry) {
-  auto* item = new UnZipEntries(std::move(entry));
-  item->AddRef();
-  return item;
+  return automation::MakeCounted(new UnZipEntries(std::move(entry)));
 }
 
 UnZipEntries::UnZipEntries(EntryDescription entry)

@@ -19,15 +19,13 @@
 
 #include "platform/testing/folder_flipper.h"
 #include "platform/testing/installed_suite.h"
+#include "page_server/testing/site_map_file.h"
 #include "platform/testing/program_run.h"
 
 namespace quarnix::page_server::testing {
 
 void WriteSites(const quarnix::testing::TempFolder& folder) {
-  folder.WriteFile("install/WebServer.ini",
-                   "[Sites]\nDefault=" + folder.Join("www") + "\nshop.example=" +
-                       folder.Join("shop") + "\n[VirtualDirectories]\nQuarnixAdmin=" +
-                       folder.Join("install/Admin") + "\n");
+  WriteSiteMap(folder);
   folder.WriteFile("www/index.htm", "<p>home</p>");
   folder.WriteFile("www/style.css", "p{}");
   folder.WriteFile("www/hello.asp", "hello");

@@ -10,10 +10,11 @@
 //     ~Enumerator() override;      // private or protected: only Release deletes it
 //   };
 //
-//   return HandOutNew(new (std::nothrow) Enumerator(), iid, out);
+//   return HandOutNew(new (std::nothrow) Enumerator(), iid, out);  // as an interface asked for
+//   return MakeCounted(new Enumerator());                          // with the caller's reference
 //
-// The count starts at zero; the object is created with new and deletes itself when its last
-// reference is released. QueryInterface answers IUnknown and each listed interface; a class
+// The count starts at zero; the object is created with new, takes its first reference from
+// MakeCounted and deletes itself when its last reference is released. QueryInterface answers IUnknown and each listed interface; a class
 // that answers other identifiers too (or fewer) overrides FindInterface and calls this one's
 // for the rest. Counting in the module (ModuleAddObject) is the class's own decision.
 #pragma once
@@ -66,15 +67,23 @@ class CountedObject : public First, public Rest... {
   std::atomic<std::uint32_t> references_{0};
 };
 
+// Gives a newly created object (or null, when it could not be allocated) its first reference,
+// which the caller owns.
+template <class T>
+T* MakeCounted(T* created) {
+  if (created != nullptr) created->AddRef();
+  return created;
+}
+
 // Hands a newly created object (null when it could not be allocated) to the caller as the
 // interface `iid`; the object is gone again when it does not answer to it.
 template <class T>
-HRESULT HandOutNew(T* object, const Guid& iid, void** out) {
+HRESULT HandOutNew(T* created, const Guid& iid, void** out) {
+  T* object = MakeCounted(created);
   if (object == nullptr) {
     if (out != nullptr) *out = nullptr;
     return E_OUTOFMEMORY;
   }
-  object->AddRef();
   const HRESULT hr = object->QueryInterface(iid, out);
   object->Release();
   return hr;

@@ -76,5 +76,18 @@ TEST(CountedObjectTest, HandOutNewLeavesNothingBehindOnFailure) {
   EXPECT_EQ(out, nullptr);
 }
 
+TEST(CountedObjectTest, MakeCountedGivesTheCallerTheOnlyReference) {
+  bool destroyed = false;
+  Both* made = MakeCounted(new Both(&destroyed));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->AddRef(), 2u);
+  EXPECT_EQ(made->Release(), 1u);
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(made->Release(), 0u);
+  EXPECT_TRUE(destroyed);
+
+  EXPECT_EQ(MakeCounted<Both>(nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace quarnix::automation

@@ -14,9 +14,7 @@ constinit const MemberInfo kCollectionMembers[3] = {
 };
 
 IDispatch* VariantCollection::Create(const InterfaceInfo& info, std::vector<Variant> items) {
-  auto* collection = new VariantCollection(info, std::move(items));
-  collection->AddRef();
-  return collection;
+  return MakeCounted(new VariantCollection(info, std::move(items)));
 }
 
 VariantCollection::VariantCollection(const InterfaceInfo& info, std::vector<Variant> items)

@@ -7,10 +7,8 @@
 namespace quarnix::automation {
 
 IEnumVARIANT* VariantEnumerator::Create(std::vector<Variant> items) {
-  auto* enumerator = new VariantEnumerator(
-      std::make_shared<const std::vector<Variant>>(std::move(items)), 0);
-  enumerator->AddRef();
-  return enumerator;
+  return MakeCounted(new VariantEnumerator(
+      std::make_shared<const std::vector<Variant>>(std::move(items)), 0));
 }
 
 VariantEnumerator::VariantEnumerator(std::shared_ptr<const std::vector<Variant>> items,
@@ -47,8 +45,7 @@ HRESULT VariantEnumerator::Reset() {
 
 HRESULT VariantEnumerator::Clone(IEnumVARIANT** out) {
   if (out == nullptr) return E_POINTER;
-  *out = new VariantEnumerator(items_, position_);
-  (*out)->AddRef();
+  *out = MakeCounted(new VariantEnumerator(items_, position_));
   return S_OK;
 }
 

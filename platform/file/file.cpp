@@ -18,22 +18,6 @@ namespace quarnix::platform {
 FileError::FileError(int code, std::string path)
     : std::runtime_error(ErrorText(code)), code_(code), path_(std::move(path)) {}
 
-File::~File() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
 void File::Fail() const { throw FileError(LastErrorCode(), path_); }
 
 namespace {
@@ -41,33 +25,33 @@ namespace {
 // Opens for writing without ever writing into an existing read-only file. A new file is
 // created with O_EXCL first: extracting makes mostly new files, and that costs them one open.
 // `created` tells whether this call made the file; `info` is what fstat said of it.
-int OpenForWriting(const std::string& path, int flags, bool create, struct stat& info,
-                   bool& created) {
+UniqueFd OpenForWriting(const std::string& path, int flags, bool create, struct stat& info,
+                        bool& created) {
   created = false;
   int fd = -1;
   if (create) {
     fd = PathCalls::Open(path, flags | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno != EEXIST) return -1;
+    if (fd < 0 && errno != EEXIST) return UniqueFd();
     created = fd >= 0;
   }
   if (fd < 0) fd = PathCalls::Open(path, flags);
   // Removed by someone else in between, or a dangling link to follow: create what is there.
   if (fd < 0 && errno == ENOENT && create) fd = PathCalls::Open(path, flags | O_CREAT, 0666);
-  if (fd < 0) return -1;
+  UniqueFd opened(fd);
+  if (!opened.valid()) return opened;
   if (::fstat(fd, &info) != 0) {
     info.st_mode = 0;
   } else if (IsReadOnlyFile(info)) {
-    ::close(fd);
+    opened.Reset();
     errno = EACCES;
-    return -1;
   }
-  return fd;
+  return opened;
 }
 
 }  // namespace
 
 void File::Open(const std::string& path, FileMode mode, bool no_follow) {
-  if (fd_ >= 0) Close();
+  if (fd_.valid()) Close();
   path_ = path;
   // A replaced file is emptied only once the lock is held, so a file someone else has open
   // is never truncated under them.
@@ -75,22 +59,19 @@ void File::Open(const std::string& path, FileMode mode, bool no_follow) {
   if (no_follow) flags |= O_NOFOLLOW;
   struct stat info;
   bool created = false;
-  int fd = mode == FileMode::kRead
-               ? PathCalls::Open(path, flags)
-               : OpenForWriting(path, flags, mode == FileMode::kCreate, info, created);
+  UniqueFd opened = mode == FileMode::kRead
+                        ? UniqueFd(PathCalls::Open(path, flags))
+                        : OpenForWriting(path, flags, mode == FileMode::kCreate, info, created);
+  const int fd = opened.get();
   if (fd < 0) {
     int code = (no_follow && errno == ELOOP) ? kErrorCantResolveFilename : LastErrorCode();
     throw FileError(code, path);
   }
   if (mode == FileMode::kRead && ::fstat(fd, &info) != 0) info.st_mode = 0;
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw FileError(kErrorAccessDenied, path);
-  }
+  if (S_ISDIR(info.st_mode)) throw FileError(kErrorAccessDenied, path);
   int lock = (mode == FileMode::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB;
   if (::flock(fd, lock) != 0) {
     int code = (errno == EWOULDBLOCK) ? kErrorSharingViolation : LastErrorCode();
-    ::close(fd);
     throw FileError(code, path);
   }
   // A file that is empty under the lock is left as it is: truncating it anyway makes ext4
@@ -98,25 +79,21 @@ void File::Open(const std::string& path, FileMode mode, bool no_follow) {
   // One this call created is empty.
   if (mode == FileMode::kCreate && !created && (::fstat(fd, &info) != 0 || info.st_size != 0) &&
       ::ftruncate(fd, 0) != 0) {
-    int code = LastErrorCode();
-    ::close(fd);
-    throw FileError(code, path);
+    throw FileError(LastErrorCode(), path);
   }
-  fd_ = fd;
+  fd_ = std::move(opened);
 }
 
 void File::Close() {
-  if (fd_ < 0) return;
-  int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0 && errno != EINTR) Fail();
+  if (fd_.valid() && fd_.Close() != 0 && errno != EINTR) Fail();
 }
 
 size_t File::Read(void* buffer, size_t count) {
-  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  if (!fd_.valid()) throw FileError(kErrorInvalidHandle, path_);
   size_t done = 0;
   auto* bytes = static_cast<char*>(buffer);
   while (done < count) {
-    ssize_t n = ::read(fd_, bytes + done, count - done);
+    ssize_t n = ::read(fd_.get(), bytes + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail();
@@ -128,11 +105,11 @@ size_t File::Read(void* buffer, size_t count) {
 }
 
 void File::Write(const void* buffer, size_t count) {
-  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  if (!fd_.valid()) throw FileError(kErrorInvalidHandle, path_);
   size_t done = 0;
   const auto* bytes = static_cast<const char*>(buffer);
   while (done < count) {
-    ssize_t n = ::write(fd_, bytes + done, count - done);
+    ssize_t n = ::write(fd_.get(), bytes + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail();
@@ -142,36 +119,36 @@ void File::Write(const void* buffer, size_t count) {
 }
 
 uint64_t File::Seek(int64_t offset, SeekFrom from) {
-  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  if (!fd_.valid()) throw FileError(kErrorInvalidHandle, path_);
   int whence = from == SeekFrom::kBegin ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
-  off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  off_t result = ::lseek(fd_.get(), static_cast<off_t>(offset), whence);
   if (result < 0) throw FileError(kErrorSeek, path_);
   return static_cast<uint64_t>(result);
 }
 
 uint64_t File::GetPosition() const {
-  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
-  off_t result = ::lseek(fd_, 0, SEEK_CUR);
+  if (!fd_.valid()) throw FileError(kErrorInvalidHandle, path_);
+  off_t result = ::lseek(fd_.get(), 0, SEEK_CUR);
   if (result < 0) Fail();
   return static_cast<uint64_t>(result);
 }
 
 uint64_t File::GetLength() const {
-  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  if (!fd_.valid()) throw FileError(kErrorInvalidHandle, path_);
   struct stat info;
-  if (::fstat(fd_, &info) != 0) Fail();
+  if (::fstat(fd_.get(), &info) != 0) Fail();
   return static_cast<uint64_t>(info.st_size);
 }
 
 void File::SetLength(uint64_t length) {
-  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
-  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) Fail();
+  if (!fd_.valid()) throw FileError(kErrorInvalidHandle, path_);
+  if (::ftruncate(fd_.get(), static_cast<off_t>(length)) != 0) Fail();
 }
 
 void File::Flush() {
-  if (fd_ < 0) throw FileError(kErrorInvalidHandle, path_);
+  if (!fd_.valid()) throw FileError(kErrorInvalidHandle, path_);
   // Writes go straight to the descriptor; flushing to the device is what FlushFileBuffers does.
-  if (::fdatasync(fd_) != 0 && errno != EINVAL) Fail();
+  if (::fdatasync(fd_.get()) != 0 && errno != EINVAL) Fail();
 }
 
 }  // namespace quarnix::platform

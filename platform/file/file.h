@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_system/unique_fd.h"
+
 namespace quarnix::platform {
 
 // The platform's file error: the Windows error code and the path it concerns.
@@ -36,15 +38,10 @@ enum class SeekFrom { kBegin, kCurrent, kEnd };
 class File {
  public:
   File() = default;
-  ~File();
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
 
   // `no_follow` refuses a symbolic link as the last path component (ERROR_CANT_RESOLVE_FILENAME).
   void Open(const std::string& path, FileMode mode, bool no_follow = false);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.valid(); }
   // Closes the file; a close that fails to write raises FileError (after the descriptor is gone).
   void Close();
 
@@ -62,7 +59,7 @@ class File {
  private:
   [[noreturn]] void Fail() const;
 
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string path_;
 };
 

@@ -1,6 +1,6 @@
 // The few things the engine needs from Duktape that its public API does not offer: which
 // objects make up a heap's built-ins, a byte-exact reading of their own state, and a
-// global object of the same kind as the heap's own. Only script_engine.cpp uses them.
+// global object of the same kind as the heap's own. Only the engine itself uses them.
 #pragma once
 
 #include <cstddef>

@@ -19,23 +19,14 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/script_engine/host_object.h"
 #include "platform/script_engine/script_value.h"
 
 namespace quarnix::platform {
-
-namespace engine_internals {
-class BuiltinSnapshot;
-}
 
 struct ScriptOutcome {
   // kFailed also ends a page the engine ended on its own: past its memory limit, failed by the
@@ -72,7 +63,7 @@ class ScriptEngine {
   // new one otherwise.
   void Reset();
   // How many heaps this engine has made, its first included.
-  int heaps_made() const { return heaps_made_; }
+  int heaps_made() const;
 
   // Stops the running program: nothing of it runs on, no host member is called again, and Run
   // reports kStopped.
@@ -86,7 +77,7 @@ class ScriptEngine {
 
   // The time limit, counted from the start of Run; may be changed while the program runs, up
   // to the ceiling.
-  std::chrono::duration<double> time_limit() const { return time_limit_; }
+  std::chrono::duration<double> time_limit() const;
   void SetTimeLimit(std::chrono::duration<double> time_limit);
   // No time limit goes past the ceiling (none by default); one set already is lowered to it.
   void SetTimeCeiling(std::chrono::duration<double> ceiling);
@@ -95,9 +86,9 @@ class ScriptEngine {
   // included. A page that needs more even after a collection ends as failed; Reset then gives
   // the next page a new heap. The bytes held are those of the running page (and its
   // built-ins): what the page before it left behind is collected before any page is refused.
-  std::size_t heap_limit() const { return heap_limit_; }
-  void SetHeapLimit(std::size_t bytes) { heap_limit_ = bytes; }
-  std::size_t heap_bytes() const { return heap_bytes_; }
+  std::size_t heap_limit() const;
+  void SetHeapLimit(std::size_t bytes);
+  std::size_t heap_bytes() const;
 
   // Whether the running program must stop now: the host stopped it or its time is up. The
   // engine asks every few thousand instructions and before and after each host call.
@@ -106,69 +97,11 @@ class ScriptEngine {
   // answers from the clock only once enough work is done, and only while a program runs.
   bool InterruptedInBuiltin(std::size_t work);
 
-  // For the engine's own callbacks.
-  struct Internals;
+  // The heap and the running page's state (engine_state.h).
+  class Impl;
 
  private:
-  friend struct Internals;
-
-  void CreateHeap();
-  // Whether the heap may grow from a block of `old_size` bytes to `new_size`.
-  bool AdmitGrowth(std::size_t old_size, std::size_t new_size);
-  void DestroyHeap();
-  // Gives the heap a new global object that inherits the built-in globals from the heap's own.
-  void InstallPageGlobal();
-  // Pushes the program compiled (0), or the compiler's error (not 0).
-  int PushProgram(std::string_view program);
-
-  void* heap_ = nullptr;
-  // The heap's own global object, which every page's inherits from (kept in the stash).
-  void* heap_global_ = nullptr;
-  int heaps_made_ = 0;
-  // The built-in objects' state as the heap was made.
-  std::unique_ptr<engine_internals::BuiltinSnapshot> builtins_;
-  std::chrono::duration<double> time_limit_;
-  std::chrono::steady_clock::time_point started_;
-  bool running_ = false;
-  bool stopped_ = false;
-  bool timed_out_ = false;
-  std::optional<std::string> failure_;  // why the engine ended the program (Fail, memory)
-  std::chrono::duration<double> time_ceiling_ = std::chrono::duration<double>::max();
-  std::size_t heap_limit_ = kDefaultHeapLimit;
-  std::size_t heap_bytes_ = 0;  // of the blocks the heap holds now
-  std::size_t refused_size_ = 0;  // of the last allocation refused, 0 after one admitted
-  bool heap_exhausted_ = false;  // refused again after a collection
-  std::size_t builtin_work_ = 0;
-  int last_throw_line_ = 0;
-  // The host objects the script holds, by the address the script keeps.
-  struct Held {
-    std::shared_ptr<HostObject> object;
-    int references = 0;  // the script's values that finalize when they go
-    bool for_page = false;  // a global's object: held until Reset
-  };
-  // Keyed by the handle the script's object carries: the host object's address, or its
-  // global's slot (whose entry stays with the slot, without an object while it is unbound).
-  std::unordered_map<const void*, Held> held_;
-  // The slots of the globals whose objects share a method set (SetGlobal), made once per heap.
-  struct GlobalSlot {
-    std::string name;
-    const void* method_set = nullptr;
-    Held* held = nullptr;  // its entry in held_; its object, the running page's, binds it
-    void* proxy = nullptr;  // the script's object, and the global's name, kept in the stash
-    void* key = nullptr;
-  };
-  std::vector<std::unique_ptr<GlobalSlot>> slots_;
-  // The bytecode of the programs run so far, by their text: a page run again is loaded, not
-  // compiled. Up to this many bytes of texts and bytecode; when full, it starts again empty.
-  static constexpr std::size_t kMaxCompiledBytes = 4 << 20;
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>()(text);
-    }
-  };
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> compiled_;
-  std::size_t compiled_bytes_ = 0;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace quarnix::platform

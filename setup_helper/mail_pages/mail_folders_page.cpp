@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "setup_helper/mail_pages/folder_path.h"
 #include "setup_helper/mail_pages/hint_box.h"
 #include "setup_helper/mail_pages/mail_settings.h"
 #include "setup_helper/setup_resources.h"
+#include "shared/mail_folder.h"
 #include "shared/secret_cipher.h"
 #include "shared/vendor_key.h"
 
@@ -93,10 +93,13 @@ bool MailFoldersPage::OnNext() {
   // One connection is enough when both folders lie on shares; the log folder is never
   // connected. The outcome is not reported: the folder checks decide.
   bool connected = false;
-  if (IsNetworkPath(spool)) connected = ConnectShareServer(NetworkServerName(spool), user_name, password);
-  if (!connected && IsNetworkPath(recycle_bin)) {
-    ConnectShareServer(NetworkServerName(recycle_bin), user_name, password);
+  if (shared::IsNetworkPath(spool)) {
+    connected = shared::ConnectShareServer(shared::NetworkServerName(spool), user_name, password);
   }
+  if (!connected && shared::IsNetworkPath(recycle_bin)) {
+    shared::ConnectShareServer(shared::NetworkServerName(recycle_bin), user_name, password);
+  }
+  // A field left empty names no folder: it is stored as it is, with nothing to make.
   const struct {
     const std::string& path;
     const char* message;
@@ -105,7 +108,8 @@ bool MailFoldersPage::OnNext() {
                  {recycle_bin, kRecycleBinMessage, kRecycleBinEdit},
                  {log, kLogMessage, kLogEdit}};
   for (const auto& folder : folders) {
-    if (!FolderReady(folder.path)) {
+    if (folder.path.empty()) continue;
+    if (!shared::MailFolderReady(folder.path)) {
       Severe(folder.message, folder.focus);
       return false;
     }

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "setup_helper/mail_pages/folder_path.h"
 #include "setup_helper/mail_pages/hint_box.h"
 #include "setup_helper/mail_pages/mail_settings.h"
 #include "setup_helper/setup_resources.h"
+#include "shared/mail_folder.h"
 #include "shared/vendor_key.h"
 
 namespace quarnix::setup {
@@ -60,7 +60,7 @@ bool MailRootPage::OnNext() {
                  {mail_root + std::string(kRecycleBinFolder), kRootRecycleBinMessage},
                  {mail_root + std::string(kLogFolder), kRootLogMessage}};
   for (const auto& folder : folders) {
-    if (!FolderReady(folder.path)) {
+    if (!shared::MailFolderReady(folder.path)) {
       Severe(folder.message, kMailRootEdit);
       return false;
     }

@@ -1,4 +1,4 @@
-#include "setup_helper/mail_pages/folder_path.h"
+#include "shared/mail_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,8 @@
 #include "platform/testing/temp_folder.h"
 #include "shared/system_helpers.h"
 
-namespace quarnix::setup {
+namespace quarnix::shared {
 namespace {
-
-using shared::SystemHelpers;
 
 struct FolderCase {
   const char* name;
@@ -25,14 +23,16 @@ const FolderCase kFolderCases[] = {
     {"TrailingSlash", "{}/a/b/", true, "a/b", ""},
     {"Existing", "{}", true, "", ""},
     {"DoubledSlash", "{}/a//b", true, "a/b", ""},
-    {"Empty", "", true, "", ""},
+    // An empty path names no folder the service could use.
+    {"Empty", "", false, "", ""},
     {"FileInTheWay", "{}/file/sub", false, "", "file/sub"},
     {"FileAtTheEnd", "{}/file", false, "", ""},
     // Folders made before the failing one stay.
     {"FailsPartWay", "{}/kept/file/sub", false, "kept", "kept/file/sub"},
     {"TooLongName", "{}/long/{300 x}", false, "long", ""},
-    // A relative folder would be made wherever the installer runs; nothing is made.
+    // A relative folder would be made wherever the program runs; nothing is made.
     {"Relative", "relative-mail-folder/spool", false, "", ""},
+    {"Dot", ".", false, "", ""},
     // Nothing below a server can be made without a connection to its share.
     {"ServerAlone", "//mailhost", true, "", ""},
     {"ServerWithBackslashes", "\\\\mailhost\\", true, "", ""},
@@ -40,11 +40,11 @@ const FolderCase kFolderCases[] = {
     {"ShareFolderWithBackslashes", "\\\\mailhost\\share\\spool", false, "", ""},
 };
 
-class CreateFolderPathTest : public ::testing::TestWithParam<FolderCase> {};
+class MailFolderReadyTest : public ::testing::TestWithParam<FolderCase> {};
 
-TEST_P(CreateFolderPathTest, MakesEveryMissingFolderFromTheTop) {
+TEST_P(MailFolderReadyTest, MakesEveryMissingFolderFromTheTop) {
   const FolderCase& c = GetParam();
-  testing::TempFolder scratch;
+  quarnix::testing::TempFolder scratch;
   scratch.WriteFile("file", "in the way");
   scratch.WriteFile("kept/file", "in the way");
   std::string path = c.path;
@@ -52,8 +52,8 @@ TEST_P(CreateFolderPathTest, MakesEveryMissingFolderFromTheTop) {
   if (const std::size_t at = path.find("{300 x}"); at != std::string::npos) {
     path.replace(at, 7, std::string(300, 'x'));  // longer than a name may be
   }
-  EXPECT_EQ(CreateFolderPath(path), c.made);
-  EXPECT_EQ(FolderReady(path), c.made);
+  EXPECT_EQ(MailFolderReady(path), c.made);
+  EXPECT_EQ(MailFolderReady(path), c.made);  // made before, or failing the same way again
   if (*c.exists != '\0') {
     EXPECT_TRUE(SystemHelpers::FolderExists(scratch.Join(c.exists)));
   }
@@ -64,7 +64,7 @@ TEST_P(CreateFolderPathTest, MakesEveryMissingFolderFromTheTop) {
   EXPECT_FALSE(SystemHelpers::FolderExists("/mailhost"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, CreateFolderPathTest, ::testing::ValuesIn(kFolderCases),
+INSTANTIATE_TEST_SUITE_P(Paths, MailFolderReadyTest, ::testing::ValuesIn(kFolderCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(NetworkPath, ServerNameEndsAtEitherSeparator) {
@@ -83,4 +83,4 @@ TEST(NetworkPath, ConnectingToAShareIsNotAvailable) {
 }
 
 }  // namespace
-}  // namespace quarnix::setup
+}  // namespace quarnix::shared
