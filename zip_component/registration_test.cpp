@@ -85,7 +85,7 @@ TEST_F(RegistrationTest, UnregisteringRemovesExactlyWhatRegisteringWrote) {
   EXPECT_EQ(keys, (std::set<std::string>{"CLSID", "TypeLib"}));
   const ProgramOutcome gone =
       testing::RunQelzip(folder_, "list --zipfile " + ShellQuote(folder_.Join("a.zip")));
-  EXPECT_EQ(gone.status, 2);
+  EXPECT_EQ(gone.status, 1);  // a failure, not a usage error
   EXPECT_NE(gone.err.find("QelZIP.ZIP"), std::string::npos) << gone.err;
 }
 
